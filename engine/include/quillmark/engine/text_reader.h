@@ -1,0 +1,78 @@
+#pragma once
+
+// Reads a transfer file the way a text-mode stream does: every CR LF pair
+// becomes one LF (code 10), a CR not followed by LF stays, and a byte of code
+// 26 ends the file. The text arrives in chunks so that a file of any size is
+// read in bounded memory.
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillmark {
+
+class TextModeReader {
+public:
+    static constexpr std::size_t kDefaultChunkSize = std::size_t{1} << 20;
+
+    // Reads from `file` (binary, owned by the caller).
+    explicit TextModeReader(std::FILE* file, std::size_t chunkSize = kDefaultChunkSize);
+    // Reads from bytes already in memory.
+    explicit TextModeReader(std::string bytes, std::size_t chunkSize = kDefaultChunkSize);
+
+    // The next piece of translated text; empty once the text has ended. A
+    // read error ends the text like the end of the file.
+    std::span<const char> next();
+
+    // Reads all the text that is left into memory, so that the source file may
+    // be overwritten before the text is consumed.
+    void readAhead();
+
+private:
+    std::size_t fill(char* into, std::size_t capacity);
+
+    std::FILE* m_file = nullptr;
+    std::string m_memory;
+    std::size_t m_memoryOffset = 0;
+    std::vector<char> m_buffer;
+    std::string m_ahead;
+    bool m_useAhead = false;
+    bool m_aheadDelivered = false;
+    bool m_pendingCr = false;
+    bool m_ended = false;
+};
+
+// One character at a time over a TextModeReader, with one character of
+// look-ahead; for the short reads of key.ect.
+class TextCursor {
+public:
+    static constexpr int kEnd = -1;
+
+    explicit TextCursor(TextModeReader& reader) : m_reader(reader) {}
+
+    int peek()
+    {
+        if (m_position == m_chunk.size()) {
+            m_chunk = m_reader.next();
+            m_position = 0;
+            if (m_chunk.empty())
+                return kEnd;
+        }
+        return static_cast<unsigned char>(m_chunk[m_position]);
+    }
+    int get()
+    {
+        const int c = peek();
+        if (c != kEnd)
+            ++m_position;
+        return c;
+    }
+
+private:
+    TextModeReader& m_reader;
+    std::span<const char> m_chunk;
+    std::size_t m_position = 0;
+};
+
+} // namespace quillmark

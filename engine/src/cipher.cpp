@@ -1,0 +1,51 @@
+#include "quillmark/engine/cipher.h"
+
+#include <cmath>
+
+namespace quillmark {
+
+std::int32_t compute_key_digest(std::string_view key)
+{
+    DigestAccumulator accumulator;
+    for (const char c : key)
+        accumulator.add(static_cast<unsigned char>(c));
+    return accumulator.digest();
+}
+
+std::int32_t truncateToLow32(double value)
+{
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (!(std::fabs(value) < twoTo63))
+        return 0;
+    const auto whole = static_cast<std::int64_t>(value); // truncates toward zero
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+}
+
+DigestDivider::DigestDivider(std::int32_t digest)
+    : m_divisor(digest < 0 ? 0u - static_cast<std::uint32_t>(digest) : static_cast<std::uint32_t>(digest))
+    , m_negativeDivisor(digest < 0)
+{
+    if (m_divisor > 1)
+        m_multiplier = UINT64_MAX / m_divisor + 1;
+}
+
+std::vector<double> encode_text(std::span<const unsigned char> codes, std::int32_t digest)
+{
+    std::vector<double> products;
+    products.reserve(codes.size());
+    for (const unsigned char code : codes)
+        products.push_back(static_cast<double>(encodeCharacter(code, digest)));
+    return products;
+}
+
+std::vector<unsigned char> decode_numbers(std::span<const double> values, std::int32_t digest)
+{
+    const DigestDivider divider(digest);
+    std::vector<unsigned char> characters;
+    characters.reserve(values.size());
+    for (const double value : values)
+        characters.push_back(decodeValue(value, divider));
+    return characters;
+}
+
+} // namespace quillmark

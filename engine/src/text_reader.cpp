@@ -1,0 +1,95 @@
+#include "quillmark/engine/text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillmark {
+
+namespace {
+constexpr char kEndOfFileByte = 26;
+}
+
+TextModeReader::TextModeReader(std::FILE* file, std::size_t chunkSize)
+    : m_file(file)
+    , m_buffer(std::max<std::size_t>(chunkSize, 2))
+{
+}
+
+TextModeReader::TextModeReader(std::string bytes, std::size_t chunkSize)
+    : m_memory(std::move(bytes))
+    , m_buffer(std::max<std::size_t>(chunkSize, 2))
+{
+}
+
+std::size_t TextModeReader::fill(char* into, std::size_t capacity)
+{
+    if (m_file != nullptr)
+        return std::fread(into, 1, capacity, m_file);
+    const std::size_t count = std::min(capacity, m_memory.size() - m_memoryOffset);
+    std::memcpy(into, m_memory.data() + m_memoryOffset, count);
+    m_memoryOffset += count;
+    return count;
+}
+
+std::span<const char> TextModeReader::next()
+{
+    if (m_useAhead) {
+        if (m_aheadDelivered)
+            return {};
+        m_aheadDelivered = true;
+        return {m_ahead.data(), m_ahead.size()};
+    }
+    while (!m_ended) {
+        char* const buffer = m_buffer.data();
+        std::size_t size = 0;
+        if (m_pendingCr) {
+            buffer[size++] = '\r';
+            m_pendingCr = false;
+        }
+        const std::size_t fresh = fill(buffer + size, m_buffer.size() - size);
+        if (fresh == 0)
+            m_ended = true;
+        if (const void* stop = std::memchr(buffer + size, kEndOfFileByte, fresh)) {
+            m_ended = true;
+            size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer);
+        } else {
+            size += fresh;
+        }
+
+        // Drop each CR that a LF follows. A CR at the end of the piece waits
+        // for the next one, unless the text has ended there.
+        std::size_t kept = 0;
+        std::size_t from = 0;
+        while (from < size) {
+            const void* found = std::memchr(buffer + from, '\r', size - from);
+            const std::size_t cr = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer) : size;
+            std::memmove(buffer + kept, buffer + from, cr - from);
+            kept += cr - from;
+            if (cr == size)
+                break;
+            if (cr + 1 < size) {
+                if (buffer[cr + 1] != '\n')
+                    buffer[kept++] = '\r';
+            } else if (m_ended) {
+                buffer[kept++] = '\r';
+            } else {
+                m_pendingCr = true;
+            }
+            from = cr + 1;
+        }
+        if (kept > 0)
+            return {buffer, kept};
+    }
+    return {};
+}
+
+void TextModeReader::readAhead()
+{
+    std::string ahead;
+    for (auto piece = next(); !piece.empty(); piece = next())
+        ahead.append(piece.data(), piece.size());
+    m_ahead = std::move(ahead);
+    m_useAhead = true;
+}
+
+} // namespace quillmark

@@ -1,0 +1,155 @@
+// Runs the built Quillmark program as a black box in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+
+#include "engine_fixture.h"
+#include "quillmark/engine/cipher.h"
+#include "quillmark/engine/number_format.h"
+#include "quillmark/engine/number_scanner.h"
+
+using quillmark::testing::EngineFolder;
+
+namespace {
+
+class EngineProcess : public EngineFolder {
+protected:
+    // Runs the engine with the folder as working directory and no arguments;
+    // returns its exit status. Its console output goes beside the folder.
+    int runEngine()
+    {
+        const auto out = m_folder.string() + ".out";
+        const std::string command = "cd '" + m_folder.string() + "' && '" QUILLMARK_ENGINE_PATH "' </dev/null >'" + out +
+                                    "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(out, std::ios::binary);
+        m_console.assign(std::istreambuf_iterator<char>(in), {});
+        std::filesystem::remove(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::set<std::string> files() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string m_console;
+};
+
+const std::set<std::string> kTransferFiles = {"data.ect", "key.ect", "message.ect"};
+
+// The straightforward reading of the formats, over whole strings, to compare
+// the streaming engine with.
+std::string textMode(const std::string& raw)
+{
+    std::string text;
+    for (std::size_t i = 0; i < raw.size() && raw[i] != '\x1a'; ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        text += raw[i];
+    }
+    return text;
+}
+
+std::string referenceEncode(const std::string& raw, std::int32_t digest)
+{
+    std::string out;
+    for (const char c : textMode(raw))
+        out += quillmark::formatProduct(quillmark::encodeCharacter(static_cast<unsigned char>(c), digest)) + ' ';
+    return out;
+}
+
+std::string referenceDecode(const std::string& raw, std::int32_t digest)
+{
+    const auto values = quillmark::readNumbers(textMode(raw));
+    std::string out;
+    for (const unsigned char c : quillmark::decode_numbers(values, digest))
+        out += c == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+    return out;
+}
+
+TEST_F(EngineProcess, EncodesAndDecodesEveryByteSilently)
+{
+    std::string text;
+    for (int c = 1; c < 256; ++c)
+        if (c != 26 && c != '\n' && c != '\r')
+            text += static_cast<char>(c);
+    text += "\r\nsecond line\r\n";
+    put("key.ect", " 0 \r\nk\r\n");
+    put("data.ect", text);
+    EXPECT_EQ(runEngine(), 0);
+    const std::string numbers = read("message.ect");
+    EXPECT_EQ(numbers, referenceEncode(text, quillmark::compute_key_digest("k")));
+
+    put("key.ect", " 1 \r\nk\r\n");
+    put("data.ect", numbers);
+    EXPECT_EQ(runEngine(), 0);
+    EXPECT_EQ(read("message.ect"), text);
+    EXPECT_EQ(m_console, "");
+    EXPECT_EQ(files(), kTransferFiles);
+}
+
+TEST_F(EngineProcess, MissingKeyFileIsReportedAndNothingElseHappens)
+{
+    EXPECT_EQ(runEngine(), 2);
+    EXPECT_EQ(read("message.ect"), "#error2\r\n");
+    EXPECT_EQ(m_console, "");
+    EXPECT_EQ(files(), std::set<std::string>{"message.ect"});
+}
+
+TEST_F(EngineProcess, MissingDataFile)
+{
+    put("key.ect", " 0 \r\nk\r\n");
+    EXPECT_EQ(runEngine(), 1);
+    EXPECT_EQ(read("message.ect"), "#error1\r\n");
+}
+
+TEST_F(EngineProcess, UncreatableResultWritesNothing)
+{
+    put("key.ect", " 0 \r\nk\r\n");
+    put("data.ect", "hello\r\n");
+    std::filesystem::create_directory(m_folder / "message.ect");
+    EXPECT_EQ(runEngine(), 5);
+    EXPECT_EQ(m_console, "");
+    EXPECT_EQ(files(), kTransferFiles);
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder / "message.ect"));
+    EXPECT_EQ(read("data.ect"), "hello\r\n");
+}
+
+// Several megabytes, so that CR LF pairs, numbers and byte 26 fall across the
+// engine's read buffers, compared with the straightforward reading.
+TEST_F(EngineProcess, LargeInputsAgreeWithTheStraightforwardReading)
+{
+    std::mt19937 random(7);
+    std::string text;
+    const std::string words[] = {"the ", "quick ", "brown\r\n", "fox\r", "\xE9t\xE9 ", "\n", "jumps ", "\t"};
+    while (text.size() < 3'500'000)
+        text += words[random() % 8];
+    for (const std::size_t boundary : {std::size_t{1} << 20, std::size_t{2} << 20, std::size_t{3} << 20})
+        text.replace(boundary - 1, 2, "\r\n");
+    const std::string key = "a longer key \xFF";
+    const auto digest = quillmark::compute_key_digest(key);
+
+    put("key.ect", " 0 \r\n" + key + "\r\n");
+    put("data.ect", text + "\x1a trailing bytes never read");
+    EXPECT_EQ(runEngine(), 0);
+    const std::string numbers = read("message.ect");
+    EXPECT_EQ(numbers, referenceEncode(text, digest));
+
+    // Numbers of every form, blank-separated and not, across the buffers.
+    std::string mixed = numbers;
+    for (std::size_t at = 1; at < 5; ++at)
+        mixed.replace((at << 20) - 3, 1, "\r\n.5e1\t");
+    put("key.ect", " 1 \r\n" + key + "\r\n");
+    put("data.ect", mixed);
+    EXPECT_EQ(runEngine(), 0);
+    EXPECT_EQ(read("message.ect"), referenceDecode(mixed, digest));
+}
+
+} // namespace

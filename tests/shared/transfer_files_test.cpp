@@ -1,0 +1,99 @@
+#include "quillmark/transfer_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+using namespace quillmark;
+
+namespace {
+
+class TransferFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("quillmark-shared-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string contents(std::string_view name) const
+    {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path m_folder;
+};
+
+TEST(ResultCodeTest, TextsAreTheFiveCodes)
+{
+    EXPECT_EQ(resultCodeText(ResultCode::DataFileMissing), "#error1");
+    EXPECT_EQ(resultCodeText(ResultCode::KeyFileMissing), "#error2");
+    EXPECT_EQ(resultCodeText(ResultCode::NoData), "#error3");
+    EXPECT_EQ(resultCodeText(ResultCode::NoKeyOrMode), "#error4");
+    EXPECT_EQ(resultCodeText(ResultCode::ResultNotWritable), "#error5");
+}
+
+TEST(KeyFileContentsTest, ModeBetweenBlanksThenTheKeyAsTyped)
+{
+    EXPECT_EQ(keyFileContents(EngineMode::Encode, "my key"), std::string(" 0 \r\nmy key\r\n"));
+    EXPECT_EQ(keyFileContents(EngineMode::Decode, " k "), std::string(" 1 \r\n k \r\n"));
+    EXPECT_EQ(keyFileContents(EngineMode::Decode, std::string_view("a\0b", 3)), std::string(" 1 \r\na\0b\r\n", 10));
+}
+
+TEST_F(TransferFolder, ResetLeavesExactlyOneEmptyLine)
+{
+    ASSERT_TRUE(writeTransferFile(m_folder, kDataFileName, "some text that was there\r\n"));
+    EXPECT_TRUE(reset_transfer_file(m_folder, kDataFileName));
+    EXPECT_EQ(contents(kDataFileName), "\r\n");
+    EXPECT_TRUE(reset_transfer_file(m_folder, kKeyFileName)); // created when missing
+    EXPECT_EQ(contents(kKeyFileName), "\r\n");
+}
+
+TEST_F(TransferFolder, ResetReportsAFailure)
+{
+    fs::create_directory(m_folder / kMessageFileName);
+    EXPECT_FALSE(reset_transfer_file(m_folder, kMessageFileName));
+    EXPECT_FALSE(reset_transfer_file(m_folder / "no such folder", kKeyFileName));
+}
+
+TEST_F(TransferFolder, ReadingAFolderFails)
+{
+    fs::create_directory(m_folder / kDataFileName);
+    EXPECT_EQ(openFileForReading(m_folder / kDataFileName), nullptr);
+}
+
+#ifndef _WIN32
+mode_t permissions(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST_F(TransferFolder, FilesAreOwnerOnlyWhenCreatedAndWhenRewritten)
+{
+    ASSERT_TRUE(reset_transfer_file(m_folder, kKeyFileName));
+    EXPECT_EQ(permissions(m_folder / kKeyFileName), 0600u);
+
+    const fs::path loose = m_folder / kMessageFileName;
+    { std::ofstream(loose) << "old"; }
+    ::chmod(loose.c_str(), 0644);
+    ASSERT_TRUE(writeTransferFile(m_folder, kMessageFileName, "new"));
+    EXPECT_EQ(permissions(loose), 0600u);
+    EXPECT_EQ(contents(kMessageFileName), "new");
+}
+#endif
+
+} // namespace
