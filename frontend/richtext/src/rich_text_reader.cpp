@@ -1,7 +1,9 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include "quillmark/richtext/cp1252.h"
+#include "rtf_reader.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace quillmark::richtext {
@@ -26,8 +28,21 @@ QString normalisedLines(QByteArrayView bytes)
 
 void loadDocument(QTextDocument& document, QByteArrayView bytes)
 {
-    // The RTF reader is still to come; until then every file loads as plain text.
-    document.setPlainText(normalisedLines(bytes));
+    if (!looksLikeRtf(bytes)) {
+        document.setPlainText(normalisedLines(bytes));
+        return;
+    }
+    // Loading replaces the content the way setPlainText() does: no undo step is kept
+    // (it would hold a second copy of everything), and a box showing the document is
+    // told of the change once, at the end, instead of once for every run of text.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    readRtf(cursor, bytes);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
 }
 
 QString plainText(const QTextDocument& document)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+
+class QTextCursor;
+
+namespace quillmark::richtext {
+
+// Reads an RTF document and inserts what it shows at `cursor`: text with character
+// and paragraph formatting, nothing else (no pictures, objects, links or fields'
+// instructions). Single pass over the bytes without recursion; groups nested deeper
+// than maxGroupDepth are dropped with their content.
+void readRtf(QTextCursor& cursor, QByteArrayView bytes);
+
+inline constexpr int maxGroupDepth = 256;
+
+} // namespace quillmark::richtext

@@ -1,0 +1,33 @@
+// rtf2text FILE: prints, as UTF-8, the plain text that the result box reports after
+// loading FILE (RTF or not). A developer's tool: it always exits 0, and a file that
+// cannot be read prints nothing.
+#include "quillmark/richtext/rich_text_reader.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // QTextDocument needs a GUI application for its fonts; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: rtf2text FILE\n", stderr);
+        return 0;
+    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "rtf2text: cannot read %s\n", argv[1]);
+        return 0;
+    }
+    const QByteArray bytes = file.readAll();
+    QTextDocument document;
+    quillmark::richtext::loadDocument(document, bytes);
+    const QByteArray text = quillmark::richtext::plainText(document).toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    return 0;
+}
