@@ -1,0 +1,122 @@
+#pragma once
+
+#include "quillmark/transfer_files.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <filesystem>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace quillmark::frontend {
+
+class AboutBox;
+class Dialogs;
+class Platform;
+
+// The application title, the title of its message boxes.
+inline constexpr char16_t kApplicationTitle[] = u"Orvale Quillmark";
+
+// Form1, the working window. It writes the input into the transfer files of the
+// program folder, starts the engine there, and loads its result once the delay
+// has passed. Constructing it runs the start-up (window menu trimmed, transfer
+// files reset, settings read from `pos`); closing it runs the shut-down
+// (transfer files reset, settings written). The platform and the dialogs must
+// outlive the window.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QString programFolder() const { return m_folder; }
+    // The engine program in the program folder, with the platform's separator.
+    QString enginePath() const;
+    // The interval of `te` and `td`, in milliseconds.
+    int delay() const;
+    // The about box while it is open.
+    AboutBox* aboutBox() const;
+
+    // The two halves of a job. The start writes data.ect and key.ect, starts the
+    // engine and arms the job's timer; every step is attempted, failures are not
+    // reported. The finish, on the timer's first tick, loads message.ect into
+    // Text1 and wipes the transfer files (the first failed file step skips the
+    // rest), then hands the result on and ends the job.
+    void start_engine_job(EngineMode mode);
+    void finish_engine_job(EngineMode mode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void startUp();
+    void shutDown();
+
+    std::filesystem::path folderPath() const;
+    void resetTransferFiles();
+    bool loadResult();
+    bool endJob(EngineMode mode);
+    QPushButton* jobButton(EngineMode mode) const;
+    QTimer* jobTimer(EngineMode mode) const;
+    bool isMenuShortcut(const QKeyEvent& event) const;
+    void focusBox(QTextEdit* box);
+
+    void switchMode(EngineMode mode);
+    void clearAll();
+    void runVisibleButton();
+    void setDelay(int milliseconds);
+    void setAlwaysOnTop(bool onTop);
+    void setHideKey(bool hide);
+    void showDelayDialog();
+    void showErrorHelp();
+    void showAbout();
+    void centre(bool horizontally, bool vertically);
+
+    QString m_folder;
+    Platform& m_platform;
+    Dialogs& m_dialogs;
+
+    QTextEdit* m_text3 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QLineEdit* m_tkey = nullptr;
+    QLabel* m_label3 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QTextEdit* m_text1 = nullptr;
+    QPlainTextEdit* m_textclip = nullptr;
+    QLabel* m_label2 = nullptr;
+    QTimer* m_te = nullptr;
+    QTimer* m_td = nullptr;
+    QTimer* m_timer1 = nullptr;
+
+    QAction* m_exit = nullptr;
+    QAction* m_errorhelp = nullptr;
+    QAction* m_about = nullptr;
+    QAction* m_encode = nullptr;
+    QAction* m_decode = nullptr;
+    QAction* m_atop = nullptr;
+    QAction* m_passcar = nullptr;
+    QAction* m_autoclip = nullptr;
+    QAction* m_interval = nullptr;
+
+    QPointer<AboutBox> m_aboutBox;
+    // Where the frame was last while the window was not minimised.
+    QPoint m_normalPosition;
+};
+
+} // namespace quillmark::frontend

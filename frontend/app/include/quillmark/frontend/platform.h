@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFlags>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace quillmark::frontend {
+
+// The entries of a window's window menu, in their order on that menu.
+enum class SystemMenuEntry {
+    Restore = 0x01,
+    Move = 0x02,
+    Size = 0x04,
+    Minimize = 0x08,
+    Maximize = 0x10,
+    Separator = 0x20,
+    Close = 0x40,
+};
+Q_DECLARE_FLAGS(SystemMenuEntries, SystemMenuEntry)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SystemMenuEntries)
+
+// The few things the window program asks of the window system and the shell
+// beyond plain widgets. Abstract so tests can substitute a double. Each call
+// reports whether its effect took place; where a platform cannot do a thing at
+// all, the capability query says so beforehand and the call returns false
+// rather than pretending.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Whether the window system honours keeping a window above all others.
+    virtual bool canKeepOnTop() const = 0;
+    // Keeps `window` above other windows, or lets it drop back among them. Its
+    // position, size and visibility stay as they were.
+    virtual bool setKeepOnTop(QWidget& window, bool onTop) = 0;
+
+    // The entries whose removal this platform can give effect to.
+    virtual SystemMenuEntries trimmableSystemMenuEntries() const = 0;
+    // Takes the given entries off the window menu of `window`. What binds is
+    // the effect: without Size the window cannot be resized, without Maximize
+    // it cannot be maximised and shows no maximise button. True when every
+    // requested entry could be removed.
+    virtual bool trim_system_menu(QWidget& window, SystemMenuEntries entries) = 0;
+
+    // Whether a started program's window can be asked to open minimised and
+    // without taking the focus (false where programs have no such notion).
+    virtual bool canStartMinimised() const = 0;
+    // Starts the program file at the absolute `path` with `workingFolder` as its
+    // current folder: no arguments, no shell, minimised and unfocused where the
+    // platform has the notion; does not wait for it. True when it started.
+    virtual bool startProgram(const QString& path, const QString& workingFolder) = 0;
+
+    // Opens `address` in the user's web browser. True when the request was handed on.
+    virtual bool openWebAddress(const QUrl& address) = 0;
+
+    // The size of the screen windows are centred on, in logical pixels; an
+    // invalid size when there is no screen.
+    virtual QSize screenSize() const = 0;
+};
+
+} // namespace quillmark::frontend

@@ -1,0 +1,138 @@
+#include "quillmark/frontend/about_box.h"
+
+#include "quillmark/frontend/platform.h"
+#include "quillmark/frontend/units.h"
+#include "style.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace quillmark::frontend {
+
+namespace {
+
+constexpr int kLifetime = 4000; // milliseconds
+const char* const kWebAddress = "www.orvale.example";
+
+int centredEdge(int screen, int window)
+{
+    const double difference = roundHalfToEven(pixelsToTwips(screen) - pixelsToTwips(window));
+    return twipsToPixels(static_cast<double>(static_cast<long long>(difference) / 2));
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                 const QColor& colour, QPoint position)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(position);
+    label->adjustSize();
+    label->installEventFilter(parent);
+    return label;
+}
+
+} // namespace
+
+QPoint aboutBoxPosition(QSize screenSize, QSize windowSize)
+{
+    return {centredEdge(screenSize.width(), windowSize.width()),
+            centredEdge(screenSize.height(), windowSize.height())};
+}
+
+AboutBox::AboutBox(Platform& platform)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_platform(platform)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("About Orvale Quillmark"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A splash window would not keep the program running; this one does, so
+    // that closing the main window ends the program only once the box closes.
+    setAttribute(Qt::WA_QuitOnClose);
+    // Typing in the main window goes on while the box is shown.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(twipsRect(0, 0, 4215, 1815).size());
+
+    QFont title = font();
+    title.setPointSizeF(13);
+    title.setBold(true);
+    m_a = addLabel(this, "a", QStringLiteral("Orvale Quillmark"), title, QColor(255, 255, 192),
+                   {14, 14});
+    QFont line = font();
+    line.setPointSizeF(8);
+    m_label1 = addLabel(this, "Label1",
+                        QStringLiteral("A message becomes a line of numbers with a key,\n"
+                                       "and the numbers the message again."),
+                        line, QColor(192, 192, 255), {14, 50});
+    m_b = addLabel(this, "b", QString::fromLatin1(kWebAddress), smallFont(), QColor(224, 224, 224),
+                   twipsRect(120, 1560, 1395, 165).topLeft());
+    m_b->setAlignment(Qt::AlignCenter);
+    m_b->setCursor(Qt::PointingHandCursor);
+
+    m_t1 = new QTimer(this);
+    m_t1->setObjectName(QStringLiteral("t1"));
+    m_t1->setSingleShot(true);
+    m_t1->setInterval(kLifetime);
+    connect(m_t1, &QTimer::timeout, this, &QWidget::close);
+
+    m_platform.setKeepOnTop(*this, true);
+    move(aboutBoxPosition(m_platform.screenSize(), size()));
+    m_t1->start();
+}
+
+QUrl AboutBox::webAddress() const
+{
+    return QUrl::fromUserInput(m_b->text());
+}
+
+bool AboutBox::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress
+        || event->type() == QEvent::MouseButtonDblClick;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if ((!press && !release) || (watched != m_a && watched != m_label1 && watched != m_b))
+        return QWidget::eventFilter(watched, event);
+
+    auto* label = static_cast<QLabel*>(watched);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool clicked = release && mouse->button() == Qt::LeftButton
+        && label->rect().contains(mouse->position().toPoint());
+    if (clicked && label == m_a)
+        close();
+    else if (clicked && label == m_b)
+        m_platform.openWebAddress(webAddress());
+    return true;
+}
+
+void AboutBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        close();
+}
+
+void AboutBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::black);
+    QLinearGradient glow(0, 0, width(), height());
+    glow.setColorAt(0, QColor(20, 28, 64));
+    glow.setColorAt(1, QColor(0, 0, 0));
+    painter.fillRect(rect().adjusted(2, 2, -2, -2), glow);
+    painter.setPen(QPen(QColor(70, 80, 140), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // A few rings, the numbers' circles.
+    painter.setPen(QPen(QColor(60, 70, 130, 120), 2));
+    for (int r = 20; r <= 80; r += 20)
+        painter.drawEllipse(QPoint(width() - 40, height() - 30), r, r);
+}
+
+} // namespace quillmark::frontend

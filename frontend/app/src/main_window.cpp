@@ -1,0 +1,629 @@
+#include "quillmark/frontend/main_window.h"
+
+#include "quillmark/frontend/about_box.h"
+#include "quillmark/frontend/delay.h"
+#include "quillmark/frontend/dialogs.h"
+#include "quillmark/frontend/platform.h"
+#include "quillmark/frontend/settings_file.h"
+#include "quillmark/frontend/units.h"
+#include "quillmark/richtext/cp1252.h"
+#include "quillmark/richtext/rich_text_reader.h"
+#include "style.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace quillmark::frontend {
+
+namespace {
+
+// The picture behind the controls: dark enough for the light labels on it.
+class Background final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(28, 36, 72));
+        sky.setColorAt(0.5, QColor(16, 20, 44));
+        sky.setColorAt(1, QColor(6, 6, 16));
+        painter.fillRect(rect(), sky);
+        painter.setPen(QPen(QColor(255, 255, 255, 18), 1));
+        for (int y = 6; y < height(); y += 12)
+            painter.drawLine(0, y, width(), y);
+    }
+};
+
+// Makes a password field show every character as a blank.
+class BlankPasswordStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return ' ';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QString caption(EngineMode mode)
+{
+    return mode == EngineMode::Encode ? QStringLiteral("Orvale Quillmark \u00B7 Encode")
+                                      : QStringLiteral("Orvale Quillmark \u00B7 Decode");
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  const QColor& colour, QPoint position)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTextEdit* makeBox(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* box = new QTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QTimer* makeTimer(QObject* parent, const char* name, int interval)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    // The first tick does the work; nothing ticks twice.
+    timer->setSingleShot(true);
+    return timer;
+}
+
+std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
+{
+    std::FILE* file = openFileForReading(path);
+    if (file == nullptr)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
+std::string_view asView(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs,
+                       QWidget* parent)
+    : QMainWindow(parent)
+    , m_folder(std::move(programFolder))
+    , m_platform(platform)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(caption(EngineMode::Encode));
+    // An ordinary frame with a minimise button and a close box, no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    buildControls();
+    buildMenus();
+    resize(sizeHint());
+    centre(true, true);
+    m_normalPosition = pos();
+    m_tkey->setFocus();
+    // Menu shortcuts have to win over the boxes' own keys, whatever has the focus.
+    qApp->installEventFilter(this);
+    startUp();
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    // The about box uses the platform, which may not outlive this window.
+    delete m_aboutBox.data();
+}
+
+void MainWindow::buildControls()
+{
+    auto* client = new Background(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twipsRect(0, 0, 7350, 4710).size());
+    setCentralWidget(client);
+
+    m_text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
+    m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"),
+                            twipsRect(732, 2100, 1815, 495));
+
+    m_tkey = new QLineEdit(client);
+    m_tkey->setObjectName(QStringLiteral("tkey"));
+    m_tkey->setGeometry(twipsRect(2644, 2205, 2055, 285));
+    m_tkey->setFont(smallFont());
+    QPalette keyPalette = m_tkey->palette();
+    keyPalette.setColor(QPalette::Base, QColor(255, 255, 192));
+    keyPalette.setColor(QPalette::Text, Qt::black);
+    m_tkey->setPalette(keyPalette);
+    auto* keyStyle = new BlankPasswordStyle;
+    keyStyle->setParent(m_tkey);
+    m_tkey->setStyle(keyStyle);
+
+    m_label3 = makeLabel(client, "Label3", QStringLiteral("Key"), smallFont(),
+                         QColor(255, 255, 192), twipsRect(3570, 2490, 225, 165).topLeft());
+    m_command2 = makeButton(client, "Command2", QStringLiteral("&Encode"),
+                            twipsRect(4812, 2100, 1815, 495));
+    m_command1 = makeButton(client, "Command1", QStringLiteral("&Decode"),
+                            twipsRect(4812, 2100, 1815, 495));
+    m_command1->hide();
+    m_text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
+
+    m_textclip = new QPlainTextEdit(client);
+    m_textclip->setObjectName(QStringLiteral("Textclip"));
+    m_textclip->setGeometry(twipsRect(4560, 2640, 2655, 375));
+    m_textclip->hide();
+
+    QFont bold = smallFont();
+    bold.setBold(true);
+    m_label2 = makeLabel(client, "Label2", QStringLiteral("Orvale Productions"), bold,
+                         QColor(192, 192, 255), twipsRect(5760, 4560, 1545, 165).topLeft());
+
+    setTabOrder(m_tkey, m_command2);
+    setTabOrder(m_command2, m_command1);
+    setTabOrder(m_command1, m_command3);
+    setTabOrder(m_command3, m_text1);
+    setTabOrder(m_text1, m_text3);
+
+    m_te = makeTimer(this, "te", kDefaultDelay);
+    m_td = makeTimer(this, "td", kDefaultDelay);
+    m_timer1 = makeTimer(this, "Timer1", 10);
+
+    connect(m_command3, &QPushButton::clicked, this, &MainWindow::clearAll);
+    connect(m_command2, &QPushButton::clicked, this,
+            [this] { start_engine_job(EngineMode::Encode); });
+    connect(m_command1, &QPushButton::clicked, this,
+            [this] { start_engine_job(EngineMode::Decode); });
+    connect(m_te, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Encode); });
+    connect(m_td, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Decode); });
+    connect(m_timer1, &QTimer::timeout, this, [this] {
+        focusBox(m_text3);
+        m_timer1->stop();
+    });
+
+    m_text1->installEventFilter(this);
+    m_text3->installEventFilter(this);
+    m_tkey->installEventFilter(this);
+}
+
+void MainWindow::buildMenus()
+{
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& text,
+                                Qt::Key key) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
+        // Also on the window itself, so the shortcut is the window's whatever
+        // menu holds it.
+        addAction(action);
+        return action;
+    };
+    const auto addMenu = [this](const char* name, const QString& title) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* file = addMenu("file", QStringLiteral("&File"));
+    m_exit = addItem(file, "exit", QStringLiteral("E&xit"), Qt::Key_Q);
+    file->addSeparator()->setObjectName(QStringLiteral("b2"));
+    m_errorhelp = addItem(file, "errorhelp", QStringLiteral("Error &Help"), Qt::Key_H);
+    m_about = addItem(file, "about", QStringLiteral("&About"), Qt::Key_A);
+
+    QMenu* select = addMenu("select", QStringLiteral("&Select"));
+    m_encode = addItem(select, "encode", QStringLiteral("&Encode a message..."), Qt::Key_E);
+    m_decode = addItem(select, "decode", QStringLiteral("&Decode a message..."), Qt::Key_D);
+
+    QMenu* options = addMenu("b3", QStringLiteral("&Options"));
+    m_atop = addItem(options, "atop", QStringLiteral("&Always on Top"), Qt::Key_F);
+    m_passcar = addItem(options, "passcar", QStringLiteral("Hide &Key"), Qt::Key_K);
+    m_autoclip = addItem(options, "autoclip", QStringLiteral("Auto &Send to Clipboard"),
+                         Qt::Key_S);
+    m_interval = addItem(options, "interval",
+                         QStringLiteral("Set Delay &Time (time spent by the DOS prog)"), Qt::Key_T);
+    m_atop->setCheckable(true);
+    m_passcar->setCheckable(true);
+    m_autoclip->setCheckable(true);
+
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_errorhelp, &QAction::triggered, this, &MainWindow::showErrorHelp);
+    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_encode, &QAction::triggered, this, [this] { switchMode(EngineMode::Encode); });
+    connect(m_decode, &QAction::triggered, this, [this] { switchMode(EngineMode::Decode); });
+    // The check mark has already changed when triggered() arrives.
+    connect(m_atop, &QAction::triggered, this, &MainWindow::setAlwaysOnTop);
+    connect(m_passcar, &QAction::triggered, this, &MainWindow::setHideKey);
+    connect(m_interval, &QAction::triggered, this, &MainWindow::showDelayDialog);
+}
+
+void MainWindow::startUp()
+{
+    m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize);
+    resetTransferFiles();
+
+    const PosTexts pos = readPosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)));
+    const QString& top = posText(pos, PosValue::Top);
+    const QString& left = posText(pos, PosValue::Left);
+    QPoint position = this->pos();
+    if (const auto value = posNumber(top))
+        position.setY(twipsToPixels(*value));
+    if (const auto value = posNumber(left))
+        position.setX(twipsToPixels(*value));
+    move(position);
+    centre(left.isEmpty(), top.isEmpty());
+
+    const QString& delayText = posText(pos, PosValue::Delay);
+    if (delayText.isEmpty())
+        setDelay(kDefaultDelay);
+    else if (const auto value = posNumber(delayText))
+        setDelay(delayFromSetting(*value));
+
+    const QString& hideKey = posText(pos, PosValue::HideKey);
+    if (hideKey == u"1" || hideKey == u"0") {
+        m_passcar->setChecked(hideKey == u"1");
+        setHideKey(m_passcar->isChecked());
+    }
+    const QString& autoClip = posText(pos, PosValue::AutoClip);
+    if (autoClip == u"1" || autoClip == u"0")
+        m_autoclip->setChecked(autoClip == u"1");
+    const QString& alwaysOnTop = posText(pos, PosValue::AlwaysOnTop);
+    if (alwaysOnTop == u"1" || alwaysOnTop == u"0") {
+        m_atop->setChecked(alwaysOnTop == u"1");
+        setAlwaysOnTop(m_atop->isChecked());
+    }
+    m_normalPosition = this->pos();
+    m_timer1->start();
+}
+
+void MainWindow::shutDown()
+{
+    // Nothing may touch the transfer files after they have been wiped.
+    m_te->stop();
+    m_td->stop();
+    m_timer1->stop();
+    resetTransferFiles();
+
+    // A minimised window is saved where it will come back to.
+    const QPoint position = isMinimized() ? m_normalPosition : pos();
+    PosSettings settings;
+    settings.top = pixelsToTwips(position.y());
+    settings.left = pixelsToTwips(position.x());
+    settings.delay = delay();
+    settings.hideKey = m_passcar->isChecked();
+    settings.autoClip = m_autoclip->isChecked();
+    settings.alwaysOnTop = m_atop->isChecked();
+    writePosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)), settings);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    shutDown();
+    event->accept();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!isMinimized())
+        m_normalPosition = pos();
+}
+
+void MainWindow::centre(bool horizontally, bool vertically)
+{
+    const QSize screen = m_platform.screenSize();
+    if (!screen.isValid())
+        return;
+    const QSize window = frameGeometry().size();
+    QPoint position = pos();
+    if (horizontally)
+        position.setX(twipsToPixels(pixelsToTwips(screen.width()) / 2
+                                    - pixelsToTwips(window.width()) / 2));
+    if (vertically)
+        position.setY(twipsToPixels(pixelsToTwips(screen.height()) / 2
+                                    - pixelsToTwips(window.height()) / 2));
+    move(position);
+}
+
+QString MainWindow::enginePath() const
+{
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("Quillmark.exe");
+#else
+    const QString name = QStringLiteral("Quillmark");
+#endif
+    return QDir::toNativeSeparators(QDir(m_folder).absoluteFilePath(name));
+}
+
+std::filesystem::path MainWindow::folderPath() const
+{
+    return QDir(m_folder).filesystemAbsolutePath();
+}
+
+AboutBox* MainWindow::aboutBox() const
+{
+    return m_aboutBox.data();
+}
+
+int MainWindow::delay() const
+{
+    return m_te->interval();
+}
+
+void MainWindow::setDelay(int milliseconds)
+{
+    m_te->setInterval(milliseconds);
+    m_td->setInterval(milliseconds);
+}
+
+void MainWindow::resetTransferFiles()
+{
+    const std::filesystem::path folder = folderPath();
+    reset_transfer_file(folder, kKeyFileName);
+    reset_transfer_file(folder, kDataFileName);
+    reset_transfer_file(folder, kMessageFileName);
+}
+
+QPushButton* MainWindow::jobButton(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_command2 : m_command1;
+}
+
+QTimer* MainWindow::jobTimer(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_te : m_td;
+}
+
+void MainWindow::focusBox(QTextEdit* box)
+{
+    // Focus into a box selects its text; the box's focus-in does that when the
+    // window is active, and this covers the window that is not.
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+void MainWindow::switchMode(EngineMode mode)
+{
+    resetTransferFiles();
+    setWindowTitle(caption(mode));
+    const bool decode = mode == EngineMode::Decode;
+    m_command1->setVisible(decode);
+    m_command2->setVisible(!decode);
+    m_text1->clear();
+    m_text3->clear();
+    m_tkey->clear();
+    focusBox(m_text3);
+}
+
+void MainWindow::clearAll()
+{
+    m_text1->clear();
+    m_text3->clear();
+    m_tkey->clear();
+    focusBox(m_text3);
+}
+
+void MainWindow::runVisibleButton()
+{
+    if (!m_command1->isHidden())
+        start_engine_job(EngineMode::Decode);
+    else if (!m_command2->isHidden())
+        start_engine_job(EngineMode::Encode);
+}
+
+void MainWindow::start_engine_job(EngineMode mode)
+{
+    const std::filesystem::path folder = folderPath();
+    if (mode == EngineMode::Decode)
+        m_text1->clear();
+
+    QString text = m_text3->toPlainText();
+    text.replace(u'\n', QLatin1String("\r\n"));
+    QByteArray dataBytes = cp1252::encode(text);
+    dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
+    writeTransferFile(folder, kDataFileName, asView(dataBytes));
+
+    const QByteArray key = cp1252::encode(m_tkey->text());
+    writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key)));
+
+    m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
+    jobButton(mode)->setEnabled(false);
+    // A job started again before its tick waits the whole delay again, so that
+    // what is shown is the last run's result.
+    jobTimer(mode)->start();
+}
+
+bool MainWindow::loadResult()
+{
+    const std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
+    if (!bytes)
+        return false;
+    richtext::loadDocument(*m_text1->document(), *bytes);
+    return true;
+}
+
+void MainWindow::finish_engine_job(EngineMode mode)
+{
+    const std::filesystem::path folder = folderPath();
+    const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
+        && reset_transfer_file(folder, kDataFileName)
+        && reset_transfer_file(folder, kMessageFileName);
+    if (!endJob(mode) && filesDone)
+        endJob(mode);
+}
+
+bool MainWindow::endJob(EngineMode mode)
+{
+    m_textclip->setPlainText(m_text1->toPlainText());
+    bool done = true;
+    if (m_autoclip->isChecked()) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text = m_textclip->toPlainText();
+        clipboard->clear();
+        clipboard->setText(text);
+        done = clipboard->text() == text;
+    }
+    // The button and the timer are set back whatever else failed: a job always ends.
+    jobButton(mode)->setEnabled(true);
+    if (m_text1->isVisible() && m_text1->isEnabled())
+        focusBox(m_text1);
+    else
+        done = false;
+    jobTimer(mode)->stop();
+    return done;
+}
+
+bool MainWindow::isMenuShortcut(const QKeyEvent& event) const
+{
+    const QKeySequence pressed(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (const QAction* action : {m_exit, m_errorhelp, m_about, m_encode, m_decode, m_atop,
+                                  m_passcar, m_autoclip, m_interval}) {
+        if (action->isEnabled() && action->shortcut() == pressed)
+            return true;
+    }
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A focused box claims some Ctrl keys for itself (select all, delete
+        // to the end of the line); leaving the override unaccepted lets the
+        // menu item's shortcut run instead.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this
+            && isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == m_text1 || watched == m_text3) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Coming back to the window or from a menu is no move into the box.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                static_cast<QTextEdit*>(watched)->selectAll();
+        }
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_tkey) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // The action runs first; the key still reaches the field.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                runVisibleButton();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::setAlwaysOnTop(bool onTop)
+{
+    m_platform.setKeepOnTop(*this, onTop);
+}
+
+void MainWindow::setHideKey(bool hide)
+{
+    m_tkey->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void MainWindow::showDelayDialog()
+{
+    const QLocale locale;
+    for (;;) {
+        const QString seconds = delaySecondsText(delay(), locale);
+        const QString answer = m_dialogs.inputBox(
+            this, QStringLiteral("Enter the new Interval in seconds"),
+            QStringLiteral("Interval is now of: ") + seconds + QStringLiteral(" seconds"), seconds);
+        if (const auto accepted = delayFromAnswer(answer, locale)) {
+            setDelay(*accepted);
+            return;
+        }
+        if (answer.isEmpty())
+            return;
+    }
+}
+
+void MainWindow::showErrorHelp()
+{
+    const QString text = QStringLiteral(
+        "Error codes:\r\n"
+        "\r\n"
+        "#error1 - ''data.ect'' file not found.\r\n"
+        "#error2 - ''key.ect'' file not found.\r\n"
+        "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
+        "(Text to Encode or Code to Decode)");
+    m_dialogs.messageBox(this, QString::fromUtf16(kApplicationTitle), text);
+}
+
+void MainWindow::showAbout()
+{
+    if (m_aboutBox) {
+        // Brought forward; its time runs on.
+        m_aboutBox->raise();
+        return;
+    }
+    m_aboutBox = new AboutBox(m_platform);
+    m_aboutBox->show();
+}
+
+} // namespace quillmark::frontend

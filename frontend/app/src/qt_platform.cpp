@@ -1,0 +1,111 @@
+#include "quillmark/frontend/qt_platform.h"
+
+#include "start_program.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+namespace quillmark::frontend {
+
+namespace {
+
+// setWindowFlags() hides a visible window and drops Qt::WA_QuitOnClose from
+// some window types; callers expect a window to stay as it was otherwise.
+void changeWindowFlags(QWidget& window, Qt::WindowFlags flags)
+{
+    if (window.windowFlags() == flags)
+        return;
+    const bool wasVisible = window.isVisible();
+    const bool wasActive = window.isActiveWindow();
+    const bool quitOnClose = window.testAttribute(Qt::WA_QuitOnClose);
+    window.setWindowFlags(flags);
+    window.setAttribute(Qt::WA_QuitOnClose, quitOnClose);
+    if (wasVisible) {
+        window.show();
+        if (wasActive)
+            window.activateWindow();
+    }
+}
+
+constexpr Qt::WindowFlags kDecorationHints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+} // namespace
+
+bool QtPlatform::canKeepOnTop() const
+{
+    // Wayland leaves stacking to the compositor, and the offscreen and minimal
+    // platforms have nothing to stack.
+    const QString name = QGuiApplication::platformName();
+    return name == u"xcb" || name == u"windows" || name == u"cocoa";
+}
+
+bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    changeWindowFlags(window, flags);
+    return canKeepOnTop();
+}
+
+SystemMenuEntries QtPlatform::trimmableSystemMenuEntries() const
+{
+    return SystemMenuEntry::Size | SystemMenuEntry::Minimize | SystemMenuEntry::Maximize
+        | SystemMenuEntry::Close;
+}
+
+bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)
+{
+    // Qt offers no window menu of its own; the entries map onto decoration
+    // hints and the size policy of the window, which is the effect that binds.
+    Qt::WindowFlags flags = window.windowFlags();
+    if (!(flags & kDecorationHints))
+        flags |= kDecorationHints;
+    flags |= Qt::CustomizeWindowHint;
+    if (entries.testFlag(SystemMenuEntry::Maximize))
+        flags &= ~Qt::WindowMaximizeButtonHint;
+    if (entries.testFlag(SystemMenuEntry::Minimize))
+        flags &= ~Qt::WindowMinimizeButtonHint;
+    if (entries.testFlag(SystemMenuEntry::Close))
+        flags &= ~Qt::WindowCloseButtonHint;
+    changeWindowFlags(window, flags);
+
+    if (entries.testFlag(SystemMenuEntry::Size)) {
+        // A layout keeps the window at its size hint even if the menu bar's
+        // height changes later; a window without one keeps its current size.
+        if (QLayout* layout = window.layout())
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        else
+            window.setFixedSize(window.size());
+    }
+    return (entries & ~trimmableSystemMenuEntries()) == SystemMenuEntries{};
+}
+
+bool QtPlatform::canStartMinimised() const
+{
+    return detail::programsCanStartMinimised();
+}
+
+bool QtPlatform::startProgram(const QString& path, const QString& workingFolder)
+{
+    if (!QFileInfo(path).isAbsolute())
+        return false;
+    return detail::startDetachedProgram(path, workingFolder);
+}
+
+bool QtPlatform::openWebAddress(const QUrl& address)
+{
+    return QDesktopServices::openUrl(address);
+}
+
+QSize QtPlatform::screenSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->size() : QSize();
+}
+
+} // namespace quillmark::frontend
