@@ -43,13 +43,13 @@ enum class Word : std::uint8_t {
     // Breaks and special characters.
     Par, Line, Tab, Page, Sect, Cell, Row,
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
-    Zwj, Zwnj, LtrMark, RtlMark,
+    Zwj, Zwnj, LtrMark, RtlMark, FootnoteMark,
     // Character formatting.
     Plain, Bold, Italic, Underline, UnderlineDotted, UnderlineDashed, UnderlineWave,
-    UnderlineNone, Strike, Hidden, Caps, FontSize, Foreground, Highlight, Background,
+    UnderlineNone, Strike, Caps, FontSize, Foreground, Highlight, Background,
     Super, Sub, NoSuperSub,
     // Paragraph formatting.
-    Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
+    Pard, InTable, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter,
 };
 
@@ -72,7 +72,7 @@ const std::unordered_map<std::string_view, Word>& words()
             {"lquote", Word::LQuote}, {"rquote", Word::RQuote},
             {"ldblquote", Word::LDblQuote}, {"rdblquote", Word::RDblQuote},
             {"zwj", Word::Zwj}, {"zwnj", Word::Zwnj}, {"ltrmark", Word::LtrMark},
-            {"rtlmark", Word::RtlMark},
+            {"rtlmark", Word::RtlMark}, {"chftn", Word::FootnoteMark},
             {"plain", Word::Plain}, {"b", Word::Bold}, {"i", Word::Italic},
             {"ul", Word::Underline}, {"uldb", Word::Underline}, {"ulw", Word::Underline},
             {"ulth", Word::Underline}, {"uld", Word::UnderlineDotted},
@@ -83,11 +83,11 @@ const std::unordered_map<std::string_view, Word>& words()
             {"ulthldash", Word::UnderlineDashed}, {"ulwave", Word::UnderlineWave},
             {"ulhwave", Word::UnderlineWave}, {"ululdbwave", Word::UnderlineWave},
             {"ulnone", Word::UnderlineNone}, {"strike", Word::Strike},
-            {"striked", Word::Strike}, {"v", Word::Hidden}, {"caps", Word::Caps},
+            {"striked", Word::Strike}, {"caps", Word::Caps},
             {"fs", Word::FontSize}, {"cf", Word::Foreground}, {"highlight", Word::Highlight},
             {"cb", Word::Background}, {"chcbpat", Word::Background}, {"super", Word::Super},
             {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
-            {"pard", Word::Pard}, {"ql", Word::AlignLeft}, {"qc", Word::AlignCenter},
+            {"pard", Word::Pard}, {"intbl", Word::InTable}, {"ql", Word::AlignLeft}, {"qc", Word::AlignCenter},
             {"qr", Word::AlignRight}, {"qj", Word::AlignJustify}, {"qd", Word::AlignJustify},
             {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
             {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter},
@@ -122,7 +122,6 @@ struct CharState {
     bool bold = false;
     bool italic = false;
     bool strike = false;
-    bool hidden = false;
     bool caps = false;
     QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
     QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
@@ -141,6 +140,7 @@ struct ParaState {
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    bool inTable = false;
 };
 
 enum class Destination : std::uint8_t { Text, FontTable, ColorTable };
@@ -255,14 +255,14 @@ private:
             --m_skipDepth;
             return true;
         }
-        if (m_stack.size() <= 1)
-            return false; // a closing brace before any group: nothing more to read
-        const Destination leaving = state().destination;
-        if (leaving == Destination::FontTable)
+        // The outermost group is the document; what follows its end is not read. Its
+        // state stays for finish(), which formats the last paragraph with it.
+        if (m_stack.size() <= 2)
+            return false;
+        if (state().destination == Destination::FontTable)
             commitFont();
         m_stack.pop_back();
-        // The outermost group is the document; what follows its end is not read.
-        return m_stack.size() > 1;
+        return true;
     }
 
     // The current group, already open, turns out to be a destination that is not shown.
@@ -463,17 +463,24 @@ private:
         case Word::Sect:
             // A page, section or column break ends the paragraph it stands in; it
             // adds no empty paragraph of its own.
-            if (m_paragraphHasText)
+            if (m_paragraphHasText && !m_deferredBreak)
                 paragraphBreak();
             break;
         case Word::Cell:
-            if (m_cellPending)
+            // Cells are separated by tabs: the tab of a cell that has ended is written
+            // when the row goes on, so the row's last cell leaves none. The end of the
+            // cell's last paragraph is the end of the cell.
+            m_deferredBreak = false;
+            if (m_cellPending) {
+                m_cellPending = false;
                 character(u'\t');
+            }
             m_cellPending = true;
             break;
         case Word::Row:
+            m_deferredBreak = false;
             m_cellPending = false;
-            paragraphBreak();
+            endParagraph(state().para);
             break;
         case Word::EmDash: character(u'\u2014'); break;
         case Word::EnDash: character(u'\u2013'); break;
@@ -489,6 +496,13 @@ private:
         case Word::Zwnj: character(u'\u200C'); break;
         case Word::LtrMark: character(u'\u200E'); break;
         case Word::RtlMark: character(u'\u200F'); break;
+        case Word::FootnoteMark:
+            // The footnote's number where it is referred to; the footnote itself,
+            // which repeats the mark, is skipped.
+            ++m_footnotes;
+            for (const QChar digit : QString::number(m_footnotes))
+                character(digit.unicode());
+            break;
         case Word::Plain:
             chars = CharState();
             chars.font = m_defaultFont;
@@ -496,7 +510,6 @@ private:
         case Word::Bold: chars.bold = on; break;
         case Word::Italic: chars.italic = on; break;
         case Word::Strike: chars.strike = on; break;
-        case Word::Hidden: chars.hidden = on; break;
         case Word::Caps: chars.caps = on; break;
         case Word::Underline:
             chars.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
@@ -536,6 +549,9 @@ private:
             break;
         case Word::Pard:
             para = ParaState();
+            break;
+        case Word::InTable:
+            para.inTable = true;
             break;
         case Word::AlignLeft: para.alignment = Qt::AlignLeft; break;
         case Word::AlignCenter: para.alignment = Qt::AlignHCenter; break;
@@ -595,25 +611,33 @@ private:
             if (state().destination == Destination::Text)
                 character(u'\t');
             break;
+        case '-':
+            if (state().destination == Destination::Text)
+                character(u'\u00AD');
+            break;
         default:
-            // \- (optional hyphen), \: (index subentry), \| (formula) and anything
-            // unknown show nothing.
+            // \: (index subentry), \| (formula) and anything unknown show nothing.
             break;
         }
     }
 
-    // Up to two hex digits after \'; -1 when there is none.
+    // The two characters after \' as a byte, or -1 when they are no hex number. They
+    // are taken whatever they are, except a brace or backslash, which stays for the
+    // group structure.
     int readHexByte()
     {
-        int value = -1;
+        int value = 0;
+        bool valid = true;
         for (int i = 0; i < 2 && m_pos < m_end; ++i) {
-            const int digit = hexDigit(*m_pos);
-            if (digit < 0)
-                break;
-            value = (value < 0 ? 0 : value * 16) + digit;
+            const char c = *m_pos;
+            if (c == '{' || c == '}' || c == '\\')
+                return -1;
+            const int digit = hexDigit(c);
+            valid = valid && digit >= 0;
+            value = value * 16 + digit;
             ++m_pos;
         }
-        return value;
+        return valid ? value : -1;
     }
 
     void textByte(unsigned char byte)
@@ -663,7 +687,7 @@ private:
 
     void unicodeCharacter(int parameter)
     {
-        if (state().destination != Destination::Text || state().chars.hidden)
+        if (state().destination != Destination::Text)
             return;
         // Writers give characters above 32767 as negative numbers.
         const std::int64_t value = parameter < 0 ? std::int64_t{parameter} + 0x10000 : parameter;
@@ -751,7 +775,7 @@ private:
     // One visible character in the current group's format.
     void character(char16_t unit)
     {
-        if (state().destination != Destination::Text || state().chars.hidden)
+        if (state().destination != Destination::Text)
             return;
         if (m_pendingHigh != 0) {
             m_pendingHigh = 0;
@@ -765,6 +789,10 @@ private:
         // The document's own structure characters never come from the file.
         if (unit == u'\uFFFC' || unit == u'\uFDD0' || unit == u'\uFDD1')
             return;
+        if (m_deferredBreak) {
+            m_deferredBreak = false;
+            endParagraph(m_deferredPara);
+        }
         if (m_cellPending) {
             m_cellPending = false;
             appendUnit(u'\t');
@@ -826,23 +854,43 @@ private:
         return format;
     }
 
+    // \par. In a table the break waits for what follows: a cell's or row's end ends
+    // the paragraph too, and two breaks there would leave an empty line in the row.
     void paragraphBreak()
     {
-        if (state().destination != Destination::Text || state().chars.hidden)
+        if (state().destination != Destination::Text)
             return;
+        if (m_deferredBreak) {
+            m_deferredBreak = false;
+            endParagraph(m_deferredPara);
+        }
+        if (state().para.inTable) {
+            m_deferredBreak = true;
+            m_deferredPara = state().para;
+            return;
+        }
+        m_cellPending = false;
+        endParagraph(state().para);
+    }
+
+    void endParagraph(const ParaState& para)
+    {
         if (m_pendingHigh != 0) {
             m_pendingHigh = 0;
             appendUnit(u'\uFFFD');
         }
-        m_cellPending = false;
         flushRun();
-        m_cursor.setBlockFormat(blockFormat(state().para));
+        m_cursor.setBlockFormat(blockFormat(para));
         m_cursor.insertBlock();
         m_paragraphHasText = false;
     }
 
     void finish()
     {
+        if (m_deferredBreak) {
+            m_deferredBreak = false;
+            endParagraph(m_deferredPara);
+        }
         if (m_pendingHigh != 0) {
             m_pendingHigh = 0;
             appendUnit(u'\uFFFD');
@@ -935,7 +983,10 @@ private:
     QString m_run;
     CharState m_runChars;
     bool m_paragraphHasText = false;
+    int m_footnotes = 0;
     bool m_cellPending = false; // a cell has ended: its tab is written before the next text
+    bool m_deferredBreak = false; // a table paragraph has ended: see paragraphBreak()
+    ParaState m_deferredPara;
 };
 
 } // namespace
