@@ -158,7 +158,8 @@ MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialo
     centre(true, true);
     m_normalPosition = pos();
     m_tkey->setFocus();
-    // Menu shortcuts have to win over the boxes' own keys, whatever has the focus.
+    // Menu shortcuts have to win over the boxes' own keys, whatever has the
+    // focus; the same filter sees the boxes' focus and the key field's keys.
     qApp->installEventFilter(this);
     startUp();
 }
@@ -233,10 +234,6 @@ void MainWindow::buildControls()
         focusBox(m_text3);
         m_timer1->stop();
     });
-
-    m_text1->installEventFilter(this);
-    m_text3->installEventFilter(this);
-    m_tkey->installEventFilter(this);
 }
 
 void MainWindow::buildMenus()

@@ -1,0 +1,96 @@
+#include "test_support.h"
+
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+
+namespace quillmark::frontend::test {
+
+bool FakePlatform::setKeepOnTop(QWidget& window, bool onTop)
+{
+    onTopCalls.append({window.objectName(), onTop});
+    return true;
+}
+
+SystemMenuEntries FakePlatform::trimmableSystemMenuEntries() const
+{
+    return SystemMenuEntries::fromInt(0x7f);
+}
+
+bool FakePlatform::trim_system_menu(QWidget&, SystemMenuEntries entries)
+{
+    trims.append(entries);
+    return true;
+}
+
+bool FakePlatform::startProgram(const QString& path, const QString& workingFolder)
+{
+    startedPrograms.append(path);
+    workingFolders.append(workingFolder);
+    return launch && m_real.startProgram(path, workingFolder);
+}
+
+bool FakePlatform::openWebAddress(const QUrl& address)
+{
+    openedAddresses.append(address);
+    return true;
+}
+
+void FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text)
+{
+    messages.append({title, text});
+}
+
+QString FakeDialogs::inputBox(QWidget*, const QString& prompt, const QString& title,
+                              const QString& defaultAnswer)
+{
+    questions.append({prompt, title, defaultAnswer});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+ProgramFolder::ProgramFolder() = default;
+
+bool ProgramFolder::addEngine() const
+{
+    const QString target = filePath(QStringLiteral("Quillmark"));
+    return QFile::copy(QString::fromUtf8(QUILLMARK_ENGINE_FILE), target)
+        && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QByteArray ProgramFolder::read(const QString& name) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+bool ProgramFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(filePath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+WindowFixture::WindowFixture() = default;
+
+WindowFixture::~WindowFixture() = default;
+
+MainWindow& WindowFixture::open(bool show)
+{
+    m_window = std::make_unique<MainWindow>(folder.path(), platform, dialogs);
+    if (show) {
+        m_window->show();
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            qWarning("the main window did not become active");
+    }
+    return *m_window;
+}
+
+void WindowFixture::close()
+{
+    m_window->close();
+    m_window.reset();
+}
+
+} // namespace quillmark::frontend::test

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "quillmark/frontend/dialogs.h"
+#include "quillmark/frontend/main_window.h"
+#include "quillmark/frontend/platform.h"
+#include "quillmark/frontend/qt_platform.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace quillmark::frontend::test {
+
+// Records what the window asks of the platform. Programs are started for real
+// only when `launch` is set; the screen is whatever `screen` says.
+class FakePlatform final : public Platform {
+public:
+    bool canKeepOnTop() const override { return true; }
+    bool setKeepOnTop(QWidget& window, bool onTop) override;
+    SystemMenuEntries trimmableSystemMenuEntries() const override;
+    bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
+    bool canStartMinimised() const override { return false; }
+    bool startProgram(const QString& path, const QString& workingFolder) override;
+    bool openWebAddress(const QUrl& address) override;
+    QSize screenSize() const override { return screen; }
+
+    QSize screen{1024, 768};
+    bool launch = false;
+
+    struct OnTopCall {
+        QString window;
+        bool onTop;
+    };
+    QList<OnTopCall> onTopCalls;
+    QList<SystemMenuEntries> trims;
+    QStringList startedPrograms;
+    QStringList workingFolders;
+    QList<QUrl> openedAddresses;
+
+private:
+    QtPlatform m_real;
+};
+
+// Answers the input box from a queue (an empty answer once it runs dry) and
+// records every box shown.
+class FakeDialogs final : public Dialogs {
+public:
+    void messageBox(QWidget* parent, const QString& title, const QString& text) override;
+    QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                     const QString& defaultAnswer) override;
+
+    QStringList answers;
+    struct Message {
+        QString title;
+        QString text;
+    };
+    QList<Message> messages;
+    struct Question {
+        QString prompt;
+        QString title;
+        QString defaultAnswer;
+    };
+    QList<Question> questions;
+};
+
+// A temporary program folder.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Copies the built engine in.
+    bool addEngine() const;
+    QByteArray read(const QString& name) const;
+    bool write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The main window over a fake platform in a temporary program folder.
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    // Builds the window (running its start-up) and, if asked, shows it and
+    // waits until it is active.
+    MainWindow& open(bool show = true);
+    MainWindow& window() { return *m_window; }
+    // Closes the window (running its shut-down) and drops it.
+    void close();
+
+    template <typename T> T* child(const char* name)
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    ProgramFolder folder;
+    FakePlatform platform;
+    FakeDialogs dialogs;
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+};
+
+inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");
+
+} // namespace quillmark::frontend::test
