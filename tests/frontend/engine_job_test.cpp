@@ -1,4 +1,389 @@
+// Engine jobs: the input files written, the engine started in the program
+// folder, and on the timer's tick the result loaded, the transfer files wiped
+// and the result handed to the clipboard. Jobs run the real built engine in a
+// temporary program folder.
+
+#include "test_support.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace quillmark::frontend;
+using namespace quillmark::frontend::test;
+
+namespace {
+
+constexpr int kEngineTimeout = 20000; // ms; a generous bound, not a speed claim
+
+const char* const kTransferFiles[] = {"key.ect", "data.ect", "message.ect"};
+
+// Drives one job through the window the way a user does, with a delay long
+// enough that the tick only comes when the test lets it.
+class Job {
+public:
+    explicit Job(WindowFixture& fixture, const char* mode = "encode")
+        : m_fixture(fixture)
+        , m_decode(QByteArray(mode) == "decode")
+    {
+        MainWindow& window = fixture.window();
+        window.findChild<QAction*>(QString::fromLatin1(mode))->trigger();
+        timer()->setInterval(600000);
+    }
+
+    void type(const QString& text, const QString& key)
+    {
+        m_fixture.child<QTextEdit>("Text3")->setPlainText(text);
+        auto* field = m_fixture.child<QLineEdit>("tkey");
+        field->setFocus();
+        // QTest types only ASCII; anything else is inserted as a paste would.
+        bool ascii = true;
+        for (QChar c : key)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(field, key);
+        else
+            field->insert(key);
+    }
+
+    QPushButton* button() { return m_fixture.child<QPushButton>(m_decode ? "Command1" : "Command2"); }
+    QTimer* timer() { return m_fixture.child<QTimer>(m_decode ? "td" : "te"); }
+
+    void start() { QTest::mouseClick(button(), Qt::LeftButton); }
+
+    // Lets the job's timer tick now.
+    void tick() { timer()->setInterval(0); }
+
+private:
+    WindowFixture& m_fixture;
+    bool m_decode;
+};
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace
+
+class EngineJobTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void realJob_data();
+    void realJob();
+    void theDelayAloneFinishesTheJob();
+    void inputFilesAsWritten();
+    void inputFilesAreOwnerOnly();
+    void encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt();
+    void richTextResultIsShownFormatted();
+    void engineMissing();
+    void resultFileUnloadable_data();
+    void resultFileUnloadable();
+    void transferFileNotWritable_data();
+    void transferFileNotWritable();
+    void clipboardUntouchedWithoutAutoclip();
+};
+
+void EngineJobTest::realJob_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("shown");
+
+    // Key "k" (107) has the digest 107 + 64 = 171; "a b" has 32 * 4 + 227 = 355.
+    QTest::newRow("encode two letters") << "encode" << "AB" << "k"
+                                        << QByteArray("11115 11286 1710 ")
+                                        << "11115 11286 1710 ";
+    QTest::newRow("encode an empty box") << "encode" << "" << "k" << QByteArray("1710 ")
+                                         << "1710 ";
+    QTest::newRow("encode two lines, key with a blank")
+        << "encode" << "A\nB" << "a b" << QByteArray("23075 3550 23430 3550 ")
+        << "23075 3550 23430 3550 ";
+    QTest::newRow("encode a high character") << "encode" << "\u00e9" << "k"
+                                             << QByteArray("-3933 1710 ") << "-3933 1710 ";
+    QTest::newRow("decode two letters") << "decode" << "11115 11286 1710" << "k"
+                                        << QByteArray("AB\r\n") << "AB\n";
+    QTest::newRow("decode a high character") << "decode" << "-3933" << "k"
+                                             << QByteArray("\xe9") << "\u00e9";
+    QTest::newRow("encode without a key") << "encode" << "AB" << "" << QByteArray("#error4\r\n")
+                                          << "#error4\n";
+    QTest::newRow("decode a word") << "decode" << "hello" << "k" << QByteArray("#error3\r\n")
+                                   << "#error3\n";
+}
+
+void EngineJobTest::realJob()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, message);
+    QFETCH(QString, shown);
+
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.addEngine());
+    fixture.platform.launch = true;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    Job job(fixture, mode.toLatin1().constData());
+    job.type(text, key);
+
+    job.start();
+    QCOMPARE(job.button()->isEnabled(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), message,
+                              kEngineTimeout);
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    QCOMPARE(text1->toPlainText(), shown);
+    QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), shown);
+    QCOMPARE(clipboardText(), shown);
+    QCOMPARE(job.timer()->isActive(), false);
+    QCOMPARE(QApplication::focusWidget(), text1);
+    QCOMPARE(text1->textCursor().selectedText().size(), shown.size());
+    for (const char* file : kTransferFiles)
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+}
+
+void EngineJobTest::theDelayAloneFinishesTheJob()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.addEngine());
+    fixture.platform.launch = true;
+    fixture.open();
+    auto* text3 = fixture.child<QTextEdit>("Text3");
+    text3->setPlainText(QStringLiteral("A"));
+    fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+    auto* button = fixture.child<QPushButton>("Command2");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(fixture.child<QTimer>("te")->interval(), 1000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(button->isEnabled(), true, kEngineTimeout);
+    QCOMPARE(fixture.child<QTimer>("te")->isActive(), false);
+    for (const char* file : kTransferFiles)
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+}
+
+void EngineJobTest::inputFilesAsWritten()
+{
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    Job job(fixture, "decode");
+    // Windows-1252 both ways; what it cannot hold becomes '?'.
+    job.type(QStringLiteral("\u00e9\u20ac\nx\u2713 "), QStringLiteral(" k\u00e9 "));
+    job.start();
+
+    QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")),
+             QByteArray("\xe9\x80\r\nx? \r\n"));
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 1 \r\n k\xe9 \r\n"));
+    QCOMPARE(fixture.platform.startedPrograms, QStringList{window.enginePath()});
+    QCOMPARE(fixture.platform.workingFolders, QStringList{QDir(fixture.folder.path()).absolutePath()});
+    QCOMPARE(QFileInfo(window.enginePath()).fileName(), QStringLiteral("Quillmark"));
+    QCOMPARE(QFileInfo(window.enginePath()).absolutePath(), QDir(fixture.folder.path()).absolutePath());
+    QCOMPARE(job.timer()->isActive(), true);
+}
+
+void EngineJobTest::inputFilesAreOwnerOnly()
+{
+    WindowFixture fixture;
+    fixture.open();
+    for (const char* file : {"key.ect", "data.ect"})
+        QVERIFY(QFile::setPermissions(fixture.folder.filePath(QString::fromLatin1(file)),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther));
+    Job job(fixture);
+    job.type(QStringLiteral("text"), QStringLiteral("secret"));
+    job.start();
+
+    for (const char* file : {"key.ect", "data.ect"}) {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(fixture.folder.filePath(QString::fromLatin1(file))).permissions()
+                     & others,
+                 QFile::Permissions());
+    }
+}
+
+void EngineJobTest::encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    {
+        Job job(fixture, "encode");
+        text1->setPlainText(QStringLiteral("previous"));
+        job.start();
+        QCOMPARE(text1->toPlainText(), QStringLiteral("previous"));
+        QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "12 34 "));
+        job.tick();
+        QTRY_COMPARE(job.button()->isEnabled(), true);
+        QCOMPARE(text1->toPlainText(), QStringLiteral("12 34 "));
+    }
+    {
+        Job job(fixture, "decode");
+        text1->setPlainText(QStringLiteral("previous"));
+        job.start();
+        QCOMPARE(text1->toPlainText(), QString());
+    }
+}
+
+void EngineJobTest::richTextResultIsShownFormatted()
+{
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    Job job(fixture, "decode");
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"),
+                                 "{\\rtf1\\ansi {\\b bold} plain <b>&amp;\\par}"));
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    QCOMPARE(text1->toPlainText().trimmed(), QStringLiteral("bold plain <b>&amp;"));
+    QCOMPARE(clipboardText(), text1->toPlainText());
+    QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), text1->toPlainText());
+    QTextCursor cursor(text1->document());
+    cursor.setPosition(1);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    cursor.setPosition(8);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void EngineJobTest::engineMissing()
+{
+    WindowFixture fixture;
+    fixture.platform.launch = true; // there is nothing to launch
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    Job job(fixture);
+    job.type(QStringLiteral("AB"), QStringLiteral("k"));
+    job.start();
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 0 \r\nk\r\n"));
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    // The result file still holds the empty line of the last reset.
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("\n"));
+    QCOMPARE(clipboardText(), QStringLiteral("\n"));
+    for (const char* file : kTransferFiles)
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+}
+
+void EngineJobTest::resultFileUnloadable_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("keyFile");
+
+    QTest::newRow("encode keeps the old result") << "encode" << "previous"
+                                                 << QByteArray(" 0 \r\nk\r\n");
+    QTest::newRow("decode stays empty") << "decode" << "" << QByteArray(" 1 \r\nk\r\n");
+}
+
+void EngineJobTest::resultFileUnloadable()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, keyFile);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    Job job(fixture, mode.toLatin1().constData());
+    fixture.child<QTextEdit>("Text1")->setPlainText(QStringLiteral("previous"));
+    job.type(QStringLiteral("AB"), QStringLiteral("k"));
+    job.start();
+    QVERIFY(QFile::remove(fixture.folder.filePath(QStringLiteral("message.ect"))));
+    QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("message.ect")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), shown);
+    // Nothing was wiped, and the job still ended with the clipboard copy.
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), keyFile);
+    QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), QByteArray("AB\r\n"));
+    QCOMPARE(clipboardText(), shown);
+    QCOMPARE(job.timer()->isActive(), false);
+}
+
+void EngineJobTest::transferFileNotWritable_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("keyAfter");
+    QTest::addColumn<QByteArray>("dataAfter");
+    QTest::addColumn<QByteArray>("messageAfter");
+
+    // The engine reports the file it cannot read; the wipe stops at the first
+    // file it cannot reset and leaves the later ones as they are.
+    QTest::newRow("data.ect") << "data.ect" << "#error1\n" << kEmptyLine << QByteArray()
+                              << QByteArray("#error1\r\n");
+    QTest::newRow("key.ect") << "key.ect" << "#error2\n" << QByteArray() << QByteArray("AB\r\n")
+                             << QByteArray("#error2\r\n");
+}
+
+void EngineJobTest::transferFileNotWritable()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, keyAfter);
+    QFETCH(QByteArray, dataAfter);
+    QFETCH(QByteArray, messageAfter);
+
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.addEngine());
+    fixture.platform.launch = true;
+    fixture.open();
+    QVERIFY(QFile::remove(fixture.folder.filePath(blocked)));
+    QVERIFY(QDir(fixture.folder.path()).mkdir(blocked));
+    Job job(fixture);
+    job.type(QStringLiteral("AB"), QStringLiteral("k"));
+    job.start();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), messageAfter,
+                              kEngineTimeout);
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), shown);
+    QCOMPARE(QFileInfo(fixture.folder.filePath(blocked)).isDir(), true);
+    if (blocked != u"key.ect")
+        QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), keyAfter);
+    if (blocked != u"data.ect")
+        QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), dataAfter);
+    QCOMPARE(fixture.folder.read(QStringLiteral("message.ect")), messageAfter);
+}
+
+void EngineJobTest::clipboardUntouchedWithoutAutoclip()
+{
+    WindowFixture fixture;
+    fixture.open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    Job job(fixture);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("1710 "));
+    QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), QStringLiteral("1710 "));
+    QCOMPARE(clipboardText(), QStringLiteral("untouched"));
+}
+
+QTEST_MAIN(EngineJobTest)
 #include "engine_job_test.moc"
