@@ -69,8 +69,8 @@ AboutBox::AboutBox(Platform& platform)
     QFont line = font();
     line.setPointSizeF(8);
     m_label1 = addLabel(this, "Label1",
-                        QStringLiteral("A message becomes a line of numbers with a key,\n"
-                                       "and the numbers the message again."),
+                        QStringLiteral("Turns a message into numbers with a key,\n"
+                                       "and the numbers back into the message."),
                         line, QColor(192, 192, 255), {14, 50});
     m_b = addLabel(this, "b", QString::fromLatin1(kWebAddress), smallFont(), QColor(224, 224, 224),
                    twipsRect(120, 1560, 1395, 165).topLeft());
