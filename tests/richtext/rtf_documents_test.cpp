@@ -1,0 +1,127 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextFragment>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace quillmark::richtext;
+
+// Documents written by real writers (LibreOffice Writer, pandoc, Pygments), each
+// with the text expected of it in a .txt file beside it; data/README.md tells how
+// they were made and checked.
+const QString documentsDir = QStringLiteral(QUILLMARK_RICHTEXT_DATA "/documents");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+class WrittenDocument : public ::testing::TestWithParam<std::string> {
+protected:
+    QString path(const char* extension) const
+    {
+        return documentsDir + u'/' + QString::fromStdString(GetParam()) + QLatin1String(extension);
+    }
+};
+
+TEST_P(WrittenDocument, ShowsTheTextItsWriterExtracts)
+{
+    const QByteArray rtf = readFile(path(".rtf"));
+    ASSERT_FALSE(rtf.isEmpty());
+    ASSERT_TRUE(looksLikeRtf(rtf));
+    const QString expected = QString::fromUtf8(readFile(path(".txt")));
+    ASSERT_FALSE(expected.isEmpty());
+
+    QTextEdit box;
+    loadDocument(*box.document(), rtf);
+    EXPECT_EQ(box.toPlainText(), expected);
+    EXPECT_EQ(plainText(*box.document()), box.toPlainText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocument,
+                         ::testing::Values("libreoffice-formatting", "libreoffice-lists",
+                                           "libreoffice-table", "libreoffice-links",
+                                           "libreoffice-fields", "pandoc-document",
+                                           "pygments-highlight"),
+                         [](const auto& row) { return quillmark::richtext::test::testName(row.param); });
+
+TEST(WrittenDocument, EveryDocumentInTheFolderIsListed)
+{
+    const QStringList files = QDir(documentsDir).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({QStringLiteral("libreoffice-fields.rtf"),
+                                  QStringLiteral("libreoffice-formatting.rtf"),
+                                  QStringLiteral("libreoffice-links.rtf"),
+                                  QStringLiteral("libreoffice-lists.rtf"),
+                                  QStringLiteral("libreoffice-table.rtf"),
+                                  QStringLiteral("pandoc-document.rtf"),
+                                  QStringLiteral("pygments-highlight.rtf")}));
+}
+
+// The formatting a word processor wrote must show, not just the text.
+struct WrittenLook {
+    const char* document;
+    QString piece;
+    bool bold;
+    bool italic;
+    bool underline;
+    QColor color;
+    double points;
+    Qt::Alignment alignment;
+};
+
+class WrittenDocumentLook : public ::testing::TestWithParam<WrittenLook> {};
+
+TEST_P(WrittenDocumentLook, ShowsTheWritersFormatting)
+{
+    const WrittenLook& c = GetParam();
+    QTextDocument document;
+    loadDocument(document, readFile(documentsDir + u'/' + QLatin1String(c.document) + QLatin1String(".rtf")));
+    const QTextCursor found = document.find(c.piece, 0, QTextDocument::FindCaseSensitively);
+    ASSERT_FALSE(found.isNull());
+    QTextCursor at(&document);
+    at.setPosition(found.selectionEnd());
+    const QTextCharFormat format = at.charFormat();
+    EXPECT_EQ(format.fontWeight() >= QFont::Bold, c.bold);
+    EXPECT_EQ(format.fontItalic(), c.italic);
+    EXPECT_EQ(format.fontUnderline(), c.underline);
+    EXPECT_EQ(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor(), c.color);
+    EXPECT_EQ(format.fontPointSize(), c.points);
+    EXPECT_EQ(at.blockFormat().alignment() & Qt::AlignHorizontal_Mask, c.alignment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, WrittenDocumentLook,
+    ::testing::Values(
+        WrittenLook{"libreoffice-formatting", "Plain", false, false, false, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "bold", true, false, false, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "italic", false, true, false, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "underlined", false, false, true, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "bold italic", true, true, false, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "Red text", false, false, false, QColor(255, 0, 0), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "blue text", false, false, false, QColor(0, 0, 255), 12.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "Large 20 point", false, false, false, QColor(), 20.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "small 8 point", false, false, false, QColor(), 8.0, Qt::AlignLeft},
+        WrittenLook{"libreoffice-formatting", "Centred paragraph", false, false, false, QColor(), 12.0, Qt::AlignHCenter},
+        WrittenLook{"libreoffice-formatting", "Right-aligned", false, false, false, QColor(), 12.0, Qt::AlignRight},
+        WrittenLook{"libreoffice-formatting", "Justified", false, false, false, QColor(), 12.0, Qt::AlignJustify},
+        WrittenLook{"libreoffice-table", "Name", true, false, false, QColor(), 12.0, Qt::AlignHCenter},
+        WrittenLook{"pandoc-document", "emphasis", false, true, false, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"pandoc-document", "strong", true, false, false, QColor(), 12.0, Qt::AlignLeft},
+        WrittenLook{"pygments-highlight", "def", true, false, false, QColor(0, 128, 0), 12.0, Qt::AlignLeft}),
+    [](const auto& row) {
+        return quillmark::richtext::test::testName(std::string(row.param.document) + "_"
+                                                   + row.param.piece.toStdString());
+    });
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using quillmark::richtext::test::loadedText;
+
+QByteArray repeated(const char* piece, int times)
+{
+    return QByteArray(piece).repeated(times);
+}
+
+struct HostileCase {
+    const char* name;
+    QByteArray rtf;
+    QString text;
+};
+
+class HostileDocument : public ::testing::TestWithParam<HostileCase> {};
+
+// Documents made to break a reader: each loads, and shows what could be read.
+TEST_P(HostileDocument, LoadsAndShowsWhatCouldBeRead)
+{
+    EXPECT_EQ(loadedText(GetParam().rtf), GetParam().text);
+}
+
+const std::vector<HostileCase> hostileCases = {
+    {"deep_nesting_closed",
+     "{\\rtf1 a" + repeated("{", 200000) + "deep" + repeated("}", 200000) + "b}", QStringLiteral("ab")},
+    {"deep_nesting_never_closed", "{\\rtf1 a" + repeated("{\\b x", 200000), QStringLiteral("a") + QString(255, u'x')},
+    {"deep_nesting_keeps_formatting_stack_bounded",
+     "{\\rtf1 " + repeated("{\\b0 ", 100000) + repeated("}", 100000) + "end}", QStringLiteral("end")},
+    {"deep_skipped_destination", "{\\rtf1 a{\\*\\x" + repeated("{", 100000) + repeated("}", 100001) + "b}", QStringLiteral("ab")},
+    {"only_the_opening", "{\\rtf", QString()},
+    {"truncated_in_word", "{\\rtf1 ab\\pa", QStringLiteral("ab")},
+    {"truncated_after_backslash", "{\\rtf1 ab\\", QStringLiteral("ab")},
+    {"truncated_in_hex", "{\\rtf1 ab\\'e", QStringLiteral("ab")},
+    {"truncated_in_parameter", "{\\rtf1 ab\\fs-", QStringLiteral("ab-")},
+    {"truncated_in_font_table", "{\\rtf1{\\fonttbl{\\f0 Ari", QString()},
+    {"truncated_after_unicode", "{\\rtf1 a\\u8364", QStringLiteral(u"a\u20AC")},
+    {"truncated_in_binary", "{\\rtf1 a\\bin100 xyz", QStringLiteral("a")},
+    {"extra_closing_braces", "{\\rtf1 a}}}}b", QStringLiteral("a")},
+    {"closing_brace_inside_text", "{\\rtf1 a}b}", QStringLiteral("a")},
+    {"huge_binary_count", "{\\rtf1 a\\bin99999999999999999999 secret}", QStringLiteral("a")},
+    {"negative_binary_count", "{\\rtf1 a\\bin-5 b}", QStringLiteral("ab")},
+    {"overlong_word", "{\\rtf1 a\\" + repeated("x", 100000) + " b}", QStringLiteral("ab")},
+    {"overlong_parameter", "{\\rtf1 a\\fs" + repeated("9", 100000) + " b}", QStringLiteral("ab")},
+    {"huge_unicode", "{\\rtf1 a\\u99999999999?b}", QStringLiteral(u"a\uFFFDb")},
+    {"huge_negative_unicode", "{\\rtf1 a\\u-99999999999?b}", QStringLiteral(u"a\uFFFDb")},
+    {"huge_fallback_count", "{\\rtf1 {\\uc2147483647\\u8364 skipped}shown}", QStringLiteral(u"\u20ACshown")},
+    {"negative_fallback_count", "{\\rtf1 \\uc-5\\u8364 x}", QStringLiteral(u"\u20ACx")},
+    {"huge_indexes", "{\\rtf1\\f2147483647\\cf2147483647\\highlight-7\\deff-1 a\\plain b}", QStringLiteral("ab")},
+    {"control_bytes", QByteArray("{\\rtf1 a\0b\x01" "c\x7f" "d\x1b" "e}", 17), QStringLiteral(u"abc\u007Fde")},
+    {"structure_characters_from_unicode", "{\\rtf1 a\\u65532?\\u-560?\\u-559?b}", QStringLiteral("ab")},
+    {"paragraph_separator_from_unicode", "{\\rtf1 a\\u8233?b}", QStringLiteral("a\nb")},
+    {"many_empty_groups", "{\\rtf1 a" + repeated("{}", 100000) + "b}", QStringLiteral("ab")},
+    {"many_font_entries", "{\\rtf1{\\fonttbl" + repeated("\\f1 x;", 100000) + "}a}", QStringLiteral("a")},
+    {"colour_table_without_entries", "{\\rtf1{\\colortbl}\\cf1 a}", QStringLiteral("a")},
+    {"star_at_document_level", "{\\rtf1\\*\\unknown a}", QStringLiteral("a")},
+    {"destination_at_document_level", "{\\rtf1\\pict a}", QStringLiteral("a")},
+    {"rtf_inside_rtf_text", "{\\rtf1 a{\\rtf1 b}c}", QStringLiteral("abc")},
+    {"binary_braces_do_not_end_groups", "{\\rtf1 a{\\*\\x\\bin6 }}}}}}}b}", QStringLiteral("ab")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileDocument, ::testing::ValuesIn(hostileCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
