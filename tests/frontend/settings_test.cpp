@@ -1,4 +1,328 @@
+// The settings file `pos` and the window's start-up and shut-down.
+
+#include "test_support.h"
+
+#include "quillmark/frontend/settings_file.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QLineEdit>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QTimer>
+
+#include <climits>
+
+using namespace quillmark::frontend;
+using namespace quillmark::frontend::test;
+
+namespace {
+
+constexpr int kCentred = INT_MIN;
+
+// Where the fixture's 1024 x 768 screen puts the window when centred: on its
+// size at start-up, before the window system adds a frame.
+QPoint centredOn1024x768(const QWidget& window)
+{
+    const QSize size = window.size();
+    return {qRound((1024 - size.width()) / 2.0), qRound((768 - size.height()) / 2.0)};
+}
+
+QAction* item(MainWindow& window, const char* name)
+{
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void readTexts_data();
+    void readTexts();
+    void posLine_data();
+    void posLine();
+
+    void firstStart();
+    void startUpWithPos_data();
+    void startUpWithPos();
+    void roundTrip();
+    void shutDownWays_data();
+    void shutDownWays();
+    void negativeAndOffScreenPositionsRoundTrip();
+    void minimisedWindowSavesItsRestoredPosition();
+    void startUpWipesAnInterruptedJob();
+    void shutDownEndsARunningJob();
+};
+
+void SettingsTest::readTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("as written") << QByteArray(" 10 \r\n-20 \r\n 1000 \r\n 1 \r\n 0 \r\n 1 \r\n")
+                                << QStringList{"10", "-20", "1000", "1", "0", "1"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("two lines") << QByteArray(" 10 \r\n 20 \r\n")
+                               << QStringList{"10", "20", "", "", "", ""};
+    QTest::newRow("last line without a line end") << QByteArray("1\r\n2\r\n3")
+                                                  << QStringList{"1", "2", "3", "", "", ""};
+    QTest::newRow("commas") << QByteArray("1,2, 3 ,4\r\n5,6")
+                            << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n 5 \r\n")
+                                 << QStringList{"", "", "5", "", "", ""};
+    QTest::newRow("LF and lone CR") << QByteArray("1\n2\r3\n\n5\r6")
+                                    << QStringList{"1", "2", "3", "", "5", "6"};
+    QTest::newRow("more than six") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n")
+                                   << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("blanks inside stay") << QByteArray("  1 2  \r\n")
+                                        << QStringList{"1 2", "", "", "", "", ""};
+}
+
+void SettingsTest::readTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, texts);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const PosTexts read = readPosTexts(buffer);
+    QCOMPARE(QStringList(read.begin(), read.end()), texts);
+}
+
+void SettingsTest::posLine_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("delay") << 1000.0 << QByteArray(" 1000 \r\n");
+    QTest::newRow("flag") << 1.0 << QByteArray(" 1 \r\n");
+    QTest::newRow("zero") << 0.0 << QByteArray(" 0 \r\n");
+    QTest::newRow("negative zero") << -0.0 << QByteArray(" 0 \r\n");
+    QTest::newRow("negative") << -150.0 << QByteArray("-150 \r\n");
+    QTest::newRow("fraction") << 307.5 << QByteArray(" 307.5 \r\n");
+    QTest::newRow("negative fraction") << -0.25 << QByteArray("-0.25 \r\n");
+}
+
+void SettingsTest::posLine()
+{
+    QFETCH(double, value);
+    QFETCH(QByteArray, line);
+    QCOMPARE(quillmark::frontend::posLine(value), line);
+}
+
+void SettingsTest::firstStart()
+{
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    QCOMPARE(window.pos(), centredOn1024x768(window));
+    QCOMPARE(window.delay(), 1000);
+    for (const char* name : {"passcar", "autoclip", "atop"})
+        QCOMPARE(item(window, name)->isChecked(), false);
+    const QPoint position = window.pos();
+
+    item(window, "exit")->trigger();
+
+    QCOMPARE(window.isVisible(), false);
+    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
+             QByteArray(" ") + QByteArray::number(position.y() * 15) + " \r\n "
+                 + QByteArray::number(position.x() * 15) + " \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n");
+}
+
+void SettingsTest::startUpWithPos_data()
+{
+    QTest::addColumn<QByteArray>("pos");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<bool>("hideKey");
+    QTest::addColumn<bool>("autoClip");
+    QTest::addColumn<bool>("onTop");
+
+    QTest::newRow("as written") << QByteArray(" 300 \r\n 450 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n")
+                                << 30 << 20 << 2500 << true << true << true;
+    QTest::newRow("flags off") << QByteArray(" 300 \r\n 450 \r\n 2500 \r\n 0 \r\n 0 \r\n 0 \r\n")
+                               << 30 << 20 << 2500 << false << false << false;
+    QTest::newRow("empty file") << QByteArray("") << kCentred << kCentred << 1000 << false << false
+                                << false;
+    QTest::newRow("position only") << QByteArray(" 300 \r\n 450 \r\n") << 30 << 20 << 1000
+                                   << false << false << false;
+    QTest::newRow("top only") << QByteArray(" 300 \r\n") << kCentred << 20 << 1000 << false
+                              << false << false;
+    QTest::newRow("empty lines first") << QByteArray("\r\n\r\n 3000 \r\n 1 \r\n")
+                                       << kCentred << kCentred << 3000 << true << false << false;
+    QTest::newRow("empty delay line") << QByteArray(" 300 \r\n 450 \r\n\r\n 1 \r\n 1 \r\n 1 \r\n")
+                                      << 30 << 20 << 1000 << true << true << true;
+    QTest::newRow("commas") << QByteArray("300,450,2000,1,0,1\r\n") << 30 << 20 << 2000 << true
+                            << false << true;
+    QTest::newRow("LF line ends") << QByteArray("300\n450\n3000\n1\n1\n0\n") << 30 << 20 << 3000
+                                  << true << true << false;
+    // Text that is not a number leaves the edge centred and the delay at 1000 ms;
+    // flags other than 1 and 0 change nothing.
+    QTest::newRow("junk") << QByteArray("top\r\n1O\r\nlong\r\n2\r\nyes\r\n-1\r\n") << kCentred
+                          << kCentred << 1000 << false << false << false;
+    QTest::newRow("hex and infinity") << QByteArray("0x10\r\ninf\r\nnan\r\n") << kCentred
+                                      << kCentred << 1000 << false << false << false;
+    QTest::newRow("exponent and sign") << QByteArray("+3e2\r\n4.5e2\r\n2e3\r\n") << 30 << 20
+                                       << 2000 << false << false << false;
+    QTest::newRow("fractional edge") << QByteArray(" 307.5 \r\n 22.4 \r\n") << 1 << 21 << 1000
+                                     << false << false << false;
+    QTest::newRow("fractional delay, half to even, down")
+        << QByteArray("0\r\n0\r\n2500.5\r\n") << 0 << 0 << 2500 << false << false << false;
+    QTest::newRow("fractional delay, half to even, up")
+        << QByteArray("0\r\n0\r\n2501.5\r\n") << 0 << 0 << 2502 << false << false << false;
+    QTest::newRow("zero delay") << QByteArray("0\r\n0\r\n0\r\n") << 0 << 0 << 1000 << false
+                                << false << false;
+    QTest::newRow("negative delay") << QByteArray("0\r\n0\r\n-5\r\n") << 0 << 0 << 1000 << false
+                                    << false << false;
+    QTest::newRow("below a second") << QByteArray("0\r\n0\r\n250\r\n") << 0 << 0 << 1000
+                                    << false << false << false;
+    QTest::newRow("days") << QByteArray("0\r\n0\r\n1e9\r\n") << 0 << 0 << 61000 << false << false
+                          << false;
+    QTest::newRow("negative edges") << QByteArray("-150 \r\n-300 \r\n") << -20 << -10 << 1000
+                                    << false << false << false;
+    QTest::newRow("off the screen") << QByteArray(" 45000 \r\n 60000 \r\n") << 4000 << 3000
+                                    << 1000 << false << false << false;
+}
+
+void SettingsTest::startUpWithPos()
+{
+    QFETCH(QByteArray, pos);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, delay);
+    QFETCH(bool, hideKey);
+    QFETCH(bool, autoClip);
+    QFETCH(bool, onTop);
+
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.write(QStringLiteral("pos"), pos));
+    MainWindow& window = fixture.open(false);
+
+    const QPoint centred = centredOn1024x768(window);
+    QCOMPARE(window.pos(), QPoint(left == kCentred ? centred.x() : left,
+                                  top == kCentred ? centred.y() : top));
+    QCOMPARE(fixture.child<QTimer>("te")->interval(), delay);
+    QCOMPARE(fixture.child<QTimer>("td")->interval(), delay);
+    QCOMPARE(item(window, "passcar")->isChecked(), hideKey);
+    QCOMPARE(fixture.child<QLineEdit>("tkey")->echoMode(),
+             hideKey ? QLineEdit::Password : QLineEdit::Normal);
+    QCOMPARE(item(window, "autoclip")->isChecked(), autoClip);
+    QCOMPARE(item(window, "atop")->isChecked(), onTop);
+}
+
+void SettingsTest::roundTrip()
+{
+    WindowFixture first;
+    {
+        MainWindow& window = first.open();
+        window.move(100, 50);
+        first.dialogs.answers = QStringList{"2.5"};
+        for (const char* name : {"interval", "passcar", "autoclip", "atop"})
+            item(window, name)->trigger();
+        first.close();
+    }
+    QCOMPARE(first.folder.read(QStringLiteral("pos")),
+             QByteArray(" 750 \r\n 1500 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n"));
+
+    first.platform.onTopCalls.clear();
+    MainWindow& again = first.open();
+    QCOMPARE(again.pos(), QPoint(100, 50));
+    QCOMPARE(again.delay(), 2500);
+    for (const char* name : {"passcar", "autoclip", "atop"})
+        QCOMPARE(item(again, name)->isChecked(), true);
+    QCOMPARE(first.child<QLineEdit>("tkey")->echoMode(), QLineEdit::Password);
+    QCOMPARE(first.platform.onTopCalls.size(), 1);
+    QCOMPARE(first.platform.onTopCalls[0].onTop, true);
+
+    // Switching everything off is kept as well.
+    for (const char* name : {"passcar", "autoclip", "atop"})
+        item(again, name)->trigger();
+    first.close();
+    QCOMPARE(first.folder.read(QStringLiteral("pos")),
+             QByteArray(" 750 \r\n 1500 \r\n 2500 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+    MainWindow& third = first.open(false);
+    QCOMPARE(first.platform.onTopCalls.last().onTop, false);
+    QCOMPARE(first.child<QLineEdit>("tkey")->echoMode(), QLineEdit::Normal);
+    Q_UNUSED(third);
+}
+
+void SettingsTest::shutDownWays_data()
+{
+    QTest::addColumn<bool>("byExit");
+    QTest::newRow("Exit") << true;
+    QTest::newRow("closing the window") << false;
+}
+
+void SettingsTest::shutDownWays()
+{
+    QFETCH(bool, byExit);
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.move(30, 20);
+    for (const char* file : {"key.ect", "data.ect", "message.ect"})
+        QVERIFY(fixture.folder.write(QString::fromLatin1(file), "left over"));
+
+    if (byExit)
+        QTest::keyClick(fixture.child<QWidget>("Text3"), Qt::Key_Q, Qt::ControlModifier);
+    else
+        window.close();
+
+    QCOMPARE(window.isVisible(), false);
+    for (const char* file : {"key.ect", "data.ect", "message.ect"})
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
+             QByteArray(" 300 \r\n 450 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+}
+
+void SettingsTest::negativeAndOffScreenPositionsRoundTrip()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.write(QStringLiteral("pos"), "-150 \r\n 60000 \r\n"));
+    fixture.open();
+    fixture.close();
+    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
+             QByteArray("-150 \r\n 60000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+}
+
+void SettingsTest::minimisedWindowSavesItsRestoredPosition()
+{
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.move(100, 50);
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    // Some window systems park a minimised window far off the screen.
+    window.move(-32000, -32000);
+    fixture.close();
+    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
+             QByteArray(" 750 \r\n 1500 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+}
+
+void SettingsTest::startUpWipesAnInterruptedJob()
+{
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.write(QStringLiteral("key.ect"), " 0 \r\nsecret\r\n"));
+    QVERIFY(fixture.folder.write(QStringLiteral("data.ect"), "message\r\n"));
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "12 34 "));
+    fixture.open(false);
+    for (const char* file : {"key.ect", "data.ect", "message.ect"})
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+}
+
+void SettingsTest::shutDownEndsARunningJob()
+{
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    QTest::mouseClick(fixture.child<QWidget>("Command2"), Qt::LeftButton);
+    QCOMPARE(fixture.child<QTimer>("te")->isActive(), true);
+    window.close();
+    // No tick may load or wipe anything after the shut-down.
+    QCOMPARE(fixture.child<QTimer>("te")->isActive(), false);
+    for (const char* file : {"key.ect", "data.ect", "message.ect"})
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+}
+
+QTEST_MAIN(SettingsTest)
 #include "settings_test.moc"
