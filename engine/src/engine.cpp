@@ -1,5 +1,6 @@
 #include "quillmark/engine/engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -164,16 +165,61 @@ std::optional<ResultCode> encodeData(const std::filesystem::path& folder, TextMo
     return std::nullopt;
 }
 
+// Decoded characters go first into a small array, one byte each, so that
+// where the next one goes never waits for the division that produced the
+// last; line feeds become CR LF when the array is passed on.
+class DecodedWriter {
+public:
+    explicit DecodedWriter(std::FILE* file) : m_output(file) {}
+    ~DecodedWriter() { drain(); }
+    DecodedWriter(const DecodedWriter&) = delete;
+    DecodedWriter& operator=(const DecodedWriter&) = delete;
+
+    void put(unsigned char character)
+    {
+        m_staged[m_count++] = character;
+        if (m_count == m_staged.size())
+            drain();
+    }
+
+private:
+    void drain()
+    {
+        const unsigned char* from = m_staged.data();
+        const unsigned char* const end = from + m_count;
+        while (from < end) {
+            const auto* lineFeed = static_cast<const unsigned char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+            const unsigned char* const stop = lineFeed ? lineFeed : end;
+            while (from < stop) {
+                const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(stop - from), OutputBuffer::kSlack);
+                std::memcpy(m_output.cursor(), from, count);
+                m_output.advance(count);
+                from += count;
+            }
+            if (lineFeed) {
+                std::memcpy(m_output.cursor(), "\r\n", 2);
+                m_output.advance(2);
+                ++from;
+            }
+        }
+        m_count = 0;
+    }
+
+    OutputBuffer m_output;
+    std::array<unsigned char, 4096> m_staged{};
+    std::size_t m_count = 0;
+};
+
 std::optional<ResultCode> decodeData(const std::filesystem::path& folder, TextModeReader& data, std::int32_t digest)
 {
     const DigestDivider divider(digest);
     NumberScanner scanner;
     File message;
-    std::unique_ptr<OutputBuffer> output;
+    std::optional<DecodedWriter> output;
     bool unwritable = false;
 
-    const auto sink = [&](double value) {
-        if (!output) {
+    const auto sink = [&](auto value) {
+        if (!output) [[unlikely]] {
             if (unwritable)
                 return;
             message.reset(openTransferFileForWriting(folder / kMessageFileName));
@@ -181,18 +227,9 @@ std::optional<ResultCode> decodeData(const std::filesystem::path& folder, TextMo
                 unwritable = true;
                 return;
             }
-            output = std::make_unique<OutputBuffer>(message.get());
+            output.emplace(message.get());
         }
-        const unsigned char character = decodeValue(value, divider);
-        char* out = output->cursor();
-        if (character == '\n') {
-            out[0] = '\r';
-            out[1] = '\n';
-            output->advance(2);
-        } else {
-            out[0] = static_cast<char>(character);
-            output->advance(1);
-        }
+        output->put(decodeValue(value, divider));
     };
 
     for (std::span<const char> piece = data.next(); !piece.empty() && !unwritable; piece = data.next()) {

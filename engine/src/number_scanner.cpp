@@ -137,7 +137,7 @@ std::vector<double> readNumbers(std::string_view text)
 {
     std::vector<double> values;
     NumberScanner scanner;
-    const auto sink = [&](double value) { values.push_back(value); };
+    const auto sink = [&](auto value) { values.push_back(static_cast<double>(value)); };
     if (scanner.feed({text.data(), text.size()}, sink))
         scanner.finish(sink);
     return values;

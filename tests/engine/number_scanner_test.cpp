@@ -26,7 +26,7 @@ std::vector<double> readInPieces(const std::string& text, std::size_t pieceSize)
 {
     std::vector<double> values;
     NumberScanner scanner;
-    const auto sink = [&](double value) { values.push_back(value); };
+    const auto sink = [&](auto value) { values.push_back(static_cast<double>(value)); };
     for (std::size_t at = 0; at < text.size(); at += pieceSize) {
         if (!scanner.feed({text.data() + at, std::min(pieceSize, text.size() - at)}, sink))
             return values;

@@ -87,6 +87,13 @@ inline unsigned char decodeValue(double value, const DigestDivider& divider)
     return static_cast<unsigned char>(static_cast<std::uint32_t>(divider.quotient(truncateToLow32(value))) & 0xffu);
 }
 
+// The same for a value read as an exact whole number.
+inline unsigned char decodeValue(std::int64_t whole, const DigestDivider& divider)
+{
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+    return static_cast<unsigned char>(static_cast<std::uint32_t>(divider.quotient(low)) & 0xffu);
+}
+
 std::vector<double> encode_text(std::span<const unsigned char> codes, std::int32_t digest);
 std::vector<unsigned char> decode_numbers(std::span<const double> values, std::int32_t digest);
 

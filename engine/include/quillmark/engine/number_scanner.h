@@ -14,18 +14,25 @@
 //
 // Text is fed in pieces of any size; a number may span pieces.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillmark {
 
 class NumberScanner {
 public:
-    // Feeds the next piece of text, calling sink(double) for every number it
-    // completes. Returns false once a read has failed; later calls do nothing.
+    // Feeds the next piece of text, calling sink for every number it
+    // completes: sink(std::int64_t) for a whole number it read exactly,
+    // sink(double) for any other. Returns false once a read has failed; later calls do nothing.
     template <typename Sink>
     bool feed(std::span<const char> text, Sink&& sink);
 
@@ -40,6 +47,65 @@ private:
 
     static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // How many of the eight bytes at `text` are decimal digits before the
+    // first one that is not (8 when all are), tested eight at a time.
+    static unsigned leadingDigits(const char* text)
+    {
+        const std::uint64_t t = load8(text) ^ 0x3030303030303030u; // digits become 0 to 9
+        const std::uint64_t notDigit = (t & 0xF0F0F0F0F0F0F0F0u) |
+                                       (((t & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0x1010101010101010u);
+        return notDigit == 0 ? 8u : static_cast<unsigned>(std::countr_zero(notDigit)) / 8u;
+    }
+    // The value of `length` (1 to 8) digits at `text`: the digits are moved
+    // to the top of a word and combined pairwise (Lemire, "Fast numerical
+    // string parsing", as in simdjson's eight-digit parser).
+    static std::uint32_t parseDigits(const char* text, unsigned length)
+    {
+        std::uint64_t value = (load8(text) & 0x0F0F0F0F0F0F0F0Fu) << (8u * (8u - length));
+        value = (value * 10u + (value >> 8)) & 0x00FF00FF00FF00FFu;
+        value = (value * 100u + (value >> 16)) & 0x0000FFFF0000FFFFu;
+        return static_cast<std::uint32_t>(value * 10000u + (value >> 32));
+    }
+    // Bit i tells whether text[i] is white space, for the 64 bytes at `text`.
+    static std::uint64_t spaceMask(const char* text)
+    {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i four = _mm_set1_epi8(4);
+        for (unsigned i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+            const __m128i fromTab = _mm_sub_epi8(bytes, tab); // tab to carriage return become 0 to 4
+            const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, four), fromTab);
+            const __m128i isSpaceByte = _mm_or_si128(isControl, _mm_cmpeq_epi8(bytes, blank));
+            mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(isSpaceByte))) << (16 * i);
+        }
+#else
+        for (unsigned i = 0; i < 64; ++i)
+            mask |= static_cast<std::uint64_t>(isSpace(text[i])) << i;
+#endif
+        return mask;
+    }
+    template <typename Sink>
+    const char* scanBlocks(const char* p, const char* end, Sink& sink);
+
+    static std::uint64_t load8(const char* text)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = byteswap64(word);
+        return word;
+    }
+    static std::uint64_t byteswap64(std::uint64_t word)
+    {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i, word >>= 8)
+            swapped = (swapped << 8) | (word & 0xFFu);
+        return swapped;
+    }
 
     // One character through the state machine; returns true when it ended a
     // number (the number is then in m_value and the character is not taken).
@@ -69,25 +135,22 @@ bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
     const char* const end = p + text.size();
     while (p < end) {
         if (m_state == State::Space) {
+            p = scanBlocks(p, end, sink);
             while (p < end && isSpace(*p))
                 ++p;
-            // Fast path for the common whole number that ends in white space
-            // well inside this piece; anything else goes through step().
+            // Fast path for the common whole number of up to eight digits
+            // that ends in white space well inside this piece; anything else
+            // goes through step().
             if (end - p > 24) {
                 const char* q = p;
                 const bool negative = *q == '-';
                 if (*q == '-' || *q == '+')
                     ++q;
-                const char* const digits = q;
-                std::uint64_t whole = 0;
-                while (isDigit(*q) && q - digits < 19)
-                    whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
-                if (q != digits && isSpace(*q)) {
-                    // Any integer converts to the nearest double, as the
-                    // decimal text would.
-                    const double magnitude = static_cast<double>(whole);
-                    sink(negative ? -magnitude : magnitude);
-                    p = q;
+                const unsigned length = leadingDigits(q);
+                if (length != 0 && length < 8 && isSpace(q[length])) {
+                    const auto whole = static_cast<std::int64_t>(parseDigits(q, length));
+                    sink(negative ? -whole : whole);
+                    p = q + length;
                     continue;
                 }
             }
@@ -105,6 +168,46 @@ bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
         ++p;
     }
     return m_state != State::Failed;
+}
+
+template <typename Sink>
+const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink& sink)
+{
+    // 64 bytes a step, plus room for an eight-byte load at the last token.
+    while (end - p >= 64 + 8) {
+        const std::uint64_t space = spaceMask(p);
+        const std::uint64_t text = ~space;
+        // A token starts where text follows white space (or the block's
+        // start, which is never inside a token) and ends where white space
+        // follows text. Starts and ends pair up in order; a token whose end
+        // lies beyond the block is left for the next step.
+        std::uint64_t starts = text & ((space << 1) | 1u);
+        std::uint64_t ends = space & (text << 1);
+        while (starts != 0 && ends != 0) {
+            const auto start = static_cast<unsigned>(std::countr_zero(starts));
+            const auto stop = static_cast<unsigned>(std::countr_zero(ends));
+            const char* token = p + start;
+            unsigned length = stop - start;
+            const bool negative = *token == '-';
+            if (*token == '-' || *token == '+') {
+                ++token;
+                --length;
+            }
+            if (length == 0 || length > 8 || leadingDigits(token) < length)
+                return p + start; // not a plain whole number: read it the long way
+            const auto whole = static_cast<std::int64_t>(parseDigits(token, length));
+            sink(negative ? -whole : whole);
+            starts &= starts - 1;
+            ends &= ends - 1;
+        }
+        // Resume at the first token not yet read, or after the block. A
+        // token that fills the block from its start is read the long way.
+        const unsigned resume = starts != 0 ? static_cast<unsigned>(std::countr_zero(starts)) : 64u;
+        if (resume == 0)
+            return p;
+        p += resume;
+    }
+    return p;
 }
 
 template <typename Sink>
