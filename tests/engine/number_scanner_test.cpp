@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -87,5 +89,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {8385, 8514, 1290, -2967, 12, 0, 42, 1234567890123456789.0, 12345678901234567890.0,
                   9007199254740992.0, 1.5e6, 7, 8, 9, 10, 11, 12}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+// The 64-byte and eight-byte fast paths against byte-at-a-time reading, which
+// never takes them, over random runs of everything a number can hold.
+TEST(ScanFastPathTest, AgreesWithReadingByteByByte)
+{
+    std::mt19937 random(99);
+    const std::string alphabet[] = {"0", "1", "7", "9", "12", "-", "+", ".", "e", "E", " ", " ", "  ", "\t",
+                                    "\r\n", "\n", "123456", "-98765", "12345678", "123456789", "x"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t size = 64 + random() % 600;
+        while (text.size() < size) {
+            // Mostly whole numbers between blanks, as encoded text is, with
+            // an occasional odd character so that reading stops somewhere.
+            if (random() % 8 != 0) {
+                text += std::to_string(static_cast<int>(random() % 400000) - 200000);
+                text += ' ';
+            } else {
+                text += alphabet[random() % std::size(alphabet)];
+            }
+        }
+        ASSERT_EQ(readNumbers(text), readInPieces(text, 1)) << text;
+    }
+}
 
 } // namespace

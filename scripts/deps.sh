@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when
+# they are missing. Usage: scripts/deps.sh [build|test]
+set -euo pipefail
+purpose=${1:-build}
+packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev)
+if [ "$purpose" = test ]; then
+  packages+=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool xclip)
+fi
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
