@@ -1,0 +1,109 @@
+#!/bin/bash
+# Both programs in a real X server, driven the way a person does: keys typed
+# into the window, the clipboard read by another process, the settings file
+# read back after Exit. Run by CTest under xvfb-run when the X tools are there.
+#   x11_session_test.sh <OrvaleQuillmark> <Quillmark>
+set -u
+frontend=$1
+engine=$2
+folder=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$folder"' EXIT
+cp "$frontend" "$engine" "$folder/"
+
+failures=0
+passes=0
+check() { # name actual expected
+    if [[ "$2" == "$3" ]]; then
+        echo "PASS   : $1"
+        passes=$((passes + 1))
+    else
+        echo "FAIL!  : $1: got [$2], expected [$3]"
+        failures=$((failures + 1))
+    fi
+}
+# Polls until the command succeeds; gives up after about 20 s.
+wait_for() {
+    for _ in $(seq 200); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+title_is() { [[ "$(xdotool getwindowname "$window")" == "$1" ]]; }
+clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+window_named() { xdotool search --onlyvisible --name "^$1\$"; }
+no_window_named() { ! xdotool search --onlyvisible --name "^$1\$"; }
+key() { xdotool key --clearmodifiers "$@"; }
+# Always on Top changes a window flag, for which the toolkit makes a new X window.
+focus_main() {
+    window=$(window_named 'Orvale Quillmark · (En|De)code' | head -1)
+    xdotool windowfocus --sync "$window"
+}
+
+(cd "$folder" && exec ./OrvaleQuillmark) &
+pid=$!
+wait_for window_named 'Orvale Quillmark · Encode' || { echo "FAIL!  : the window never showed"; exit 1; }
+window=$(window_named 'Orvale Quillmark · Encode' | head -1)
+xdotool windowfocus --sync "$window"
+sleep 0.2 # the start-up focus moves to the upper box after 10 ms
+
+# The upper box is last in the tab order: Tab leads to the key field.
+key Tab
+xdotool type k
+key ctrl+d
+wait_for title_is 'Orvale Quillmark · Decode'
+check "Ctrl+D in the key field" "$(xdotool getwindowname "$window")" 'Orvale Quillmark · Decode'
+key Tab
+key ctrl+e
+wait_for title_is 'Orvale Quillmark · Encode'
+check "Ctrl+E in the key field" "$(xdotool getwindowname "$window")" 'Orvale Quillmark · Encode'
+
+key Tab
+key ctrl+k ctrl+s ctrl+f
+key ctrl+t
+wait_for window_named 'Interval is now of: 1 seconds'
+check "Ctrl+T in the key field" "$(window_named 'Interval is now of: 1 seconds' | wc -l)" 1
+xdotool type 2
+key Return
+wait_for no_window_named 'Interval is now of: 1 seconds'
+
+focus_main
+key ctrl+h
+wait_for window_named 'Orvale Quillmark'
+check "Ctrl+H in the key field" "$(window_named 'Orvale Quillmark' | wc -l)" 1
+key Return
+wait_for no_window_named 'Orvale Quillmark'
+
+# A job: "Hi" with the key "k" (digest 171).
+focus_main
+key shift+Tab
+xdotool type Hi
+key Tab
+xdotool type k
+key Return
+wait_for clipboard_is '12312 17955 1710 '
+check "encode job, clipboard seen from another process" \
+    "$(xclip -o -selection clipboard 2>/dev/null)" '12312 17955 1710 '
+
+# Ctrl+A from inside the upper box opens the about box, which closes by itself.
+# The job left the focus in the lower box; the upper box comes next.
+key Tab
+key ctrl+a
+wait_for window_named 'About Orvale Quillmark'
+check "Ctrl+A in the upper box opens the about box" \
+    "$(window_named 'About Orvale Quillmark' | wc -l)" 1
+wait_for no_window_named 'About Orvale Quillmark'
+check "the about box closed by itself" "$(window_named 'About Orvale Quillmark' | wc -l)" 0
+
+focus_main
+key ctrl+q
+wait_for bash -c "! kill -0 $pid"
+check "Exit ends the program" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
+check "settings written at Exit" "$(tail -n 4 "$folder/pos" | od -An -c | tr -s ' ')" \
+    "$(printf ' 2000 \r\n 1 \r\n 1 \r\n 1 \r\n' | od -An -c | tr -s ' ')"
+for file in key.ect data.ect message.ect; do
+    check "$file wiped at Exit" "$(od -An -c "$folder/$file" | tr -s ' ')" " \r \n"
+done
+
+echo "session: $passes passed, $failures failed"
+exit $((failures > 0))
