@@ -22,23 +22,6 @@ int centredEdge(int screen, int window)
     return twipsToPixels(static_cast<double>(static_cast<long long>(difference) / 2));
 }
 
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                 const QColor& colour, QPoint position)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->move(position);
-    label->adjustSize();
-    label->installEventFilter(parent);
-    return label;
-}
-
 } // namespace
 
 QPoint aboutBoxPosition(QSize screenSize, QSize windowSize)
@@ -64,17 +47,19 @@ AboutBox::AboutBox(Platform& platform)
     QFont title = font();
     title.setPointSizeF(13);
     title.setBold(true);
-    m_a = addLabel(this, "a", QStringLiteral("Orvale Quillmark"), title, QColor(255, 255, 192),
-                   {14, 14});
+    m_a = makeLabel(this, "a", QStringLiteral("Orvale Quillmark"), title, QColor(255, 255, 192),
+                    {14, 14});
     QFont line = font();
     line.setPointSizeF(8);
-    m_label1 = addLabel(this, "Label1",
+    m_label1 = makeLabel(this, "Label1",
                         QStringLiteral("Turns a message into numbers with a key,\n"
                                        "and the numbers back into the message."),
                         line, QColor(192, 192, 255), {14, 50});
-    m_b = addLabel(this, "b", QString::fromLatin1(kWebAddress), smallFont(), QColor(224, 224, 224),
+    m_b = makeLabel(this, "b", QString::fromLatin1(kWebAddress), smallFont(), QColor(224, 224, 224),
                    twipsRect(120, 1560, 1395, 165).topLeft());
     m_b->setAlignment(Qt::AlignCenter);
+    for (QLabel* label : {m_a, m_label1, m_b})
+        label->installEventFilter(this);
     m_b->setCursor(Qt::PointingHandCursor);
 
     m_t1 = new QTimer(this);

@@ -71,22 +71,6 @@ QString caption(EngineMode mode)
                                       : QStringLiteral("Orvale Quillmark \u00B7 Decode");
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  const QColor& colour, QPoint position)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->move(position);
-    label->adjustSize();
-    return label;
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
     auto* button = new QPushButton(text, parent);
@@ -191,7 +175,8 @@ void MainWindow::buildControls()
     keyPalette.setColor(QPalette::Text, Qt::black);
     m_tkey->setPalette(keyPalette);
     auto* keyStyle = new BlankPasswordStyle;
-    keyStyle->setParent(m_tkey);
+    // Owned by the window, so it outlives the field that uses it.
+    keyStyle->setParent(this);
     m_tkey->setStyle(keyStyle);
 
     m_label3 = makeLabel(client, "Label3", QStringLiteral("Key"), smallFont(),

@@ -1,6 +1,7 @@
 #include "style.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QStringList>
 
 namespace quillmark::frontend {
@@ -11,6 +12,22 @@ QFont smallFont()
     font.setFamilies(QStringList{QStringLiteral("Small Fonts"), font.family()});
     font.setPointSizeF(6.75);
     return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  const QColor& colour, QPoint position)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(position);
+    label->adjustSize();
+    return label;
 }
 
 } // namespace quillmark::frontend
