@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
@@ -94,7 +95,15 @@ bool QtPlatform::startProgram(const QString& path, const QString& workingFolder)
 {
     if (!QFileInfo(path).isAbsolute())
         return false;
-    return detail::startDetachedProgram(path, workingFolder);
+    // No arguments and no shell: the path is the program itself.
+    QProcess process;
+    process.setProgram(path);
+    process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    detail::startMinimisedAndUnfocused(process);
+    return process.startDetached();
 }
 
 bool QtPlatform::openWebAddress(const QUrl& address)

@@ -1,0 +1,115 @@
+// The platform layer over Qt: what it does, and that it says what it cannot do.
+
+#include "test_support.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+using namespace quillmark::frontend;
+using namespace quillmark::frontend::test;
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startProgramRefuses_data();
+    void startProgramRefuses();
+    void startProgramRunsInTheWorkingFolder();
+    void offscreenCannotKeepOnTopAndSaysSo();
+    void trim_data();
+    void trim();
+    void screenSize();
+};
+
+void PlatformTest::startProgramRefuses_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("relative path") << "Quillmark";
+    QTest::newRow("missing file") << "/nonexistent/folder/Quillmark";
+    QTest::newRow("a folder") << "/";
+}
+
+void PlatformTest::startProgramRefuses()
+{
+    QFETCH(QString, path);
+    QtPlatform platform;
+    ProgramFolder folder;
+    QCOMPARE(platform.startProgram(path, folder.path()), false);
+}
+
+void PlatformTest::startProgramRunsInTheWorkingFolder()
+{
+    // The engine finds its files by bare name: only a start in the folder
+    // gives it something to read.
+    ProgramFolder folder;
+    QVERIFY(folder.addEngine());
+    QVERIFY(folder.write(QStringLiteral("key.ect"), " 0 \r\nk\r\n"));
+    QVERIFY(folder.write(QStringLiteral("data.ect"), "A"));
+    QtPlatform platform;
+    QCOMPARE(platform.startProgram(folder.filePath(QStringLiteral("Quillmark")), folder.path()),
+             true);
+    QTRY_COMPARE_WITH_TIMEOUT(folder.read(QStringLiteral("message.ect")), QByteArray("11115 "),
+                              20000);
+}
+
+void PlatformTest::offscreenCannotKeepOnTopAndSaysSo()
+{
+    QtPlatform platform;
+    QWidget window;
+    QCOMPARE(platform.canKeepOnTop(), false);
+    QCOMPARE(platform.setKeepOnTop(window, true), false);
+    QCOMPARE(platform.canStartMinimised(), false);
+}
+
+void PlatformTest::trim_data()
+{
+    QTest::addColumn<SystemMenuEntries>("entries");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<bool>("fixedSize");
+    QTest::addColumn<bool>("maximise");
+    QTest::addColumn<bool>("minimise");
+    QTest::addColumn<bool>("close");
+
+    QTest::newRow("Size and Maximize") << (SystemMenuEntry::Size | SystemMenuEntry::Maximize)
+                                       << true << true << false << true << true;
+    QTest::newRow("Close") << SystemMenuEntries(SystemMenuEntry::Close) << true << false << true
+                           << true << false;
+    QTest::newRow("Minimize") << SystemMenuEntries(SystemMenuEntry::Minimize) << true << false
+                              << true << false << true;
+    QTest::newRow("Move cannot be taken away") << SystemMenuEntries(SystemMenuEntry::Move) << false
+                                               << false << true << true << true;
+    QTest::newRow("Restore with Size") << (SystemMenuEntry::Restore | SystemMenuEntry::Size)
+                                       << false << true << true << true << true;
+}
+
+void PlatformTest::trim()
+{
+    QFETCH(SystemMenuEntries, entries);
+    QFETCH(bool, done);
+    QFETCH(bool, fixedSize);
+    QFETCH(bool, maximise);
+    QFETCH(bool, minimise);
+    QFETCH(bool, close);
+
+    QtPlatform platform;
+    QWidget window;
+    window.resize(200, 100);
+    QCOMPARE(platform.trim_system_menu(window, entries), done);
+    QCOMPARE(window.minimumSize() == window.maximumSize(), fixedSize);
+    QCOMPARE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), maximise);
+    QCOMPARE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint), minimise);
+    QCOMPARE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint), close);
+    QCOMPARE(window.size(), QSize(200, 100));
+}
+
+void PlatformTest::screenSize()
+{
+    QtPlatform platform;
+    QVERIFY(platform.screenSize().isValid());
+    QCOMPARE(platform.screenSize(), QGuiApplication::primaryScreen()->size());
+}
+
+QTEST_MAIN(PlatformTest)
+#include "platform_test.moc"
