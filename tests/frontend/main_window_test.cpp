@@ -65,6 +65,11 @@ private slots:
     void enterInKeyRunsEvenWhenTheButtonIsDisabled();
     void otherKeysInKeyStartNothing();
 
+    void accessKeysFromEveryBox_data();
+    void accessKeysFromEveryBox();
+    void accessKeyOfTheHiddenButtonDoesNothing();
+    void menuAccessKeysFromTheKeyField_data();
+    void menuAccessKeysFromTheKeyField();
     void shortcutsWinInEveryBox_data();
     void shortcutsWinInEveryBox();
     void ctrlAInUpperBoxOpensAboutInsteadOfSelecting();
@@ -464,6 +469,78 @@ void MainWindowTest::otherKeysInKeyStartNothing()
     QTest::keyClicks(key, QStringLiteral("abc\t"));
     QTest::keyClick(key, Qt::Key_M, Qt::AltModifier);
     QCOMPARE(fixture.platform.startedPrograms, QStringList());
+}
+
+void MainWindowTest::accessKeysFromEveryBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Qt::Key>("accessKey");
+    QTest::addColumn<QString>("button");
+
+    for (const char* box : {"Text3", "Text1", "tkey"}) {
+        QTest::addRow("Alt+C in %s", box) << box << "encode" << Qt::Key_C << "Command3";
+        QTest::addRow("Alt+E in %s", box) << box << "encode" << Qt::Key_E << "Command2";
+        QTest::addRow("Alt+D in %s", box) << box << "decode" << Qt::Key_D << "Command1";
+    }
+}
+
+void MainWindowTest::accessKeysFromEveryBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, mode);
+    QFETCH(Qt::Key, accessKey);
+    QFETCH(QString, button);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(mode)->trigger();
+    auto* target = window.findChild<QWidget*>(box);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QSignalSpy clicked(window.findChild<QPushButton*>(button), &QPushButton::clicked);
+
+    QTest::keyClick(target, accessKey, Qt::AltModifier);
+
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
+void MainWindowTest::accessKeyOfTheHiddenButtonDoesNothing()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* key = fixture.child<QLineEdit>("tkey");
+    key->setFocus();
+    QTest::keyClicks(key, QStringLiteral("k"));
+    QTest::keyClick(key, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(fixture.platform.startedPrograms, QStringList());
+}
+
+void MainWindowTest::menuAccessKeysFromTheKeyField_data()
+{
+    QTest::addColumn<Qt::Key>("accessKey");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+F") << Qt::Key_F << "file";
+    QTest::newRow("Alt+S") << Qt::Key_S << "select";
+    QTest::newRow("Alt+O") << Qt::Key_O << "b3";
+}
+
+void MainWindowTest::menuAccessKeysFromTheKeyField()
+{
+    QFETCH(Qt::Key, accessKey);
+    QFETCH(QString, menu);
+
+    WindowFixture fixture;
+    fixture.open();
+    auto* key = fixture.child<QLineEdit>("tkey");
+    key->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), key);
+
+    QTest::keyClick(key, accessKey, Qt::AltModifier);
+
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+    QApplication::activePopupWidget()->close();
 }
 
 void MainWindowTest::shortcutsWinInEveryBox_data()

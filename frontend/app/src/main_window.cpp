@@ -509,13 +509,21 @@ bool MainWindow::endJob(EngineMode mode)
     return done;
 }
 
-bool MainWindow::isMenuShortcut(const QKeyEvent& event) const
+bool MainWindow::isWindowKey(const QKeyEvent& event) const
 {
     const QKeySequence pressed(
         QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
     for (const QAction* action : {m_exit, m_errorhelp, m_about, m_encode, m_decode, m_atop,
                                   m_passcar, m_autoclip, m_interval}) {
         if (action->isEnabled() && action->shortcut() == pressed)
+            return true;
+    }
+    for (const QAction* menu : menuBar()->actions()) {
+        if (QKeySequence::mnemonic(menu->text()) == pressed)
+            return true;
+    }
+    for (const QPushButton* button : {m_command3, m_command2, m_command1}) {
+        if (!button->isHidden() && button->isEnabled() && button->shortcut() == pressed)
             return true;
     }
     return false;
@@ -525,12 +533,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // A focused box claims some Ctrl keys for itself (select all, delete
-        // to the end of the line); leaving the override unaccepted lets the
-        // menu item's shortcut run instead.
+        // A focused box claims some Ctrl and Alt keys for itself (select all,
+        // delete to the end of the line or word); leaving the override
+        // unaccepted lets the window's shortcut run instead.
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (widget != nullptr && widget->window() == this
-            && isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+            && isWindowKey(*static_cast<QKeyEvent*>(event))) {
             event->ignore();
             return true;
         }

@@ -73,7 +73,9 @@ private:
     bool endJob(EngineMode mode);
     QPushButton* jobButton(EngineMode mode) const;
     QTimer* jobTimer(EngineMode mode) const;
-    bool isMenuShortcut(const QKeyEvent& event) const;
+    // The keys that belong to the window whatever has the focus: the menu
+    // items' shortcuts and the access keys of the menus and the shown buttons.
+    bool isWindowKey(const QKeyEvent& event) const;
     void focusBox(QTextEdit* box);
 
     void switchMode(EngineMode mode);
