@@ -48,6 +48,24 @@ public:
         if (m_used >= kCapacity)
             flush();
     }
+    // Room for `count` bytes at the returned cursor; advance() afterwards.
+    char* reserve(std::size_t count)
+    {
+        if (m_used + count > m_buffer.size())
+            flush();
+        return cursor();
+    }
+    void write(const void* bytes, std::size_t count)
+    {
+        const auto* from = static_cast<const char*>(bytes);
+        while (count > 0) {
+            const std::size_t room = std::min(count, kCapacity + kSlack - m_used);
+            std::memcpy(cursor(), from, room);
+            advance(room);
+            from += room;
+            count -= room;
+        }
+    }
     void flush()
     {
         if (m_used > 0 && !m_failed)
@@ -65,19 +83,21 @@ private:
 // Every byte's product, already written out with its trailing blank: a text
 // holds only 256 distinct codes, so encoding is one copy per character.
 struct ProductTable {
-    struct Entry {
-        std::array<char, OutputBuffer::kSlack> text{};
-        std::size_t length = 0;
-    };
+    // The text with its blank, and in the last byte its length: one 16-byte
+    // copy moves both, and the length byte is overwritten by what follows.
+    using Entry = std::array<char, 16>;
+    static_assert(kMaxProductLength + 1 < sizeof(Entry));
+
     explicit ProductTable(std::int32_t digest)
     {
         for (std::size_t byte = 0; byte < entries.size(); ++byte) {
             Entry& entry = entries[byte];
-            entry.length = formatProduct(encodeCharacter(static_cast<unsigned char>(byte), digest), entry.text.data());
-            entry.text[entry.length++] = ' ';
+            std::size_t length = formatProduct(encodeCharacter(static_cast<unsigned char>(byte), digest), entry.data());
+            entry[length++] = ' ';
+            entry.back() = static_cast<char>(length);
         }
     }
-    std::array<Entry, 256> entries;
+    std::array<Entry, 256> entries{};
 };
 
 struct KeyLine {
@@ -154,11 +174,20 @@ std::optional<ResultCode> encodeData(const std::filesystem::path& folder, TextMo
 
     const ProductTable table(digest);
     OutputBuffer output(message.get());
+    // Blocks of characters whose longest output fits the buffer's room, so
+    // that the inner loop keeps its position in a register.
+    constexpr std::size_t kBlock = OutputBuffer::kCapacity / sizeof(ProductTable::Entry) / 4;
     for (; !piece.empty(); piece = data.next()) {
-        for (const char c : piece) {
-            const ProductTable::Entry& entry = table.entries[static_cast<unsigned char>(c)];
-            std::memcpy(output.cursor(), entry.text.data(), entry.text.size());
-            output.advance(entry.length);
+        for (std::size_t at = 0; at < piece.size(); at += kBlock) {
+            const std::size_t count = std::min(kBlock, piece.size() - at);
+            char* out = output.reserve(count * sizeof(ProductTable::Entry));
+            char* const start = out;
+            for (const char c : piece.subspan(at, count)) {
+                const ProductTable::Entry& entry = table.entries[static_cast<unsigned char>(c)];
+                std::memcpy(out, entry.data(), entry.size());
+                out += static_cast<unsigned char>(entry.back());
+            }
+            output.advance(static_cast<std::size_t>(out - start));
         }
     }
     output.flush();
@@ -178,72 +207,138 @@ public:
     void put(unsigned char character)
     {
         m_staged[m_count++] = character;
-        if (m_count == m_staged.size())
+        if (m_count == m_staged.size()) [[unlikely]]
             drain();
     }
 
 private:
+    // Wider than a byte on purpose: stores of bytes may alias anything, so
+    // the compiler would have to keep m_count in memory across them.
+    using Staged = std::uint16_t;
+
     void drain()
     {
-        const unsigned char* from = m_staged.data();
-        const unsigned char* const end = from + m_count;
-        while (from < end) {
-            const auto* lineFeed = static_cast<const unsigned char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-            const unsigned char* const stop = lineFeed ? lineFeed : end;
-            while (from < stop) {
-                const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(stop - from), OutputBuffer::kSlack);
-                std::memcpy(m_output.cursor(), from, count);
-                m_output.advance(count);
-                from += count;
+        std::size_t at = 0;
+        while (at < m_count) {
+            char* out = m_output.reserve(2 * kStaged);
+            char* const start = out;
+            for (; at < m_count; ++at) {
+                const auto character = static_cast<char>(m_staged[at]);
+                // A line feed becomes CR LF; anything else is itself, and
+                // the LF written after it is overwritten by what follows.
+                out[0] = character == '\n' ? '\r' : character;
+                out[1] = '\n';
+                out += 1 + (character == '\n');
             }
-            if (lineFeed) {
-                std::memcpy(m_output.cursor(), "\r\n", 2);
-                m_output.advance(2);
-                ++from;
-            }
+            m_output.advance(static_cast<std::size_t>(out - start));
         }
         m_count = 0;
     }
 
+    static constexpr std::size_t kStaged = 4096;
     OutputBuffer m_output;
-    std::array<unsigned char, 4096> m_staged{};
+    std::array<Staged, kStaged> m_staged{};
     std::size_t m_count = 0;
+};
+
+// Turns the numbers read into characters. Encoded text repeats a few hundred
+// distinct numbers at most, so the character of each short number is
+// remembered by the number's bytes, sparing the reading and the division when
+// it comes again. message.ect is created when the first number arrives.
+class Decoder {
+public:
+    Decoder(const std::filesystem::path& folder, std::int32_t digest) : m_folder(folder), m_divider(digest) {}
+
+    void operator()(double value) { put(decodeValue(value, m_divider)); }
+    void operator()(std::int64_t whole) { put(decodeValue(whole, m_divider)); }
+
+    bool recall(std::uint64_t token)
+    {
+        const Slot& slot = m_slots[slotOf(token)];
+        if (slot.token != token)
+            return false;
+        put(slot.character);
+        return true;
+    }
+    void remember(std::uint64_t token, std::int64_t whole)
+    {
+        const unsigned char character = decodeValue(whole, m_divider);
+        m_slots[slotOf(token)] = {token, character};
+        put(character);
+    }
+
+    bool anyNumber() const { return m_output.has_value() || m_unwritable; }
+    bool unwritable() const { return m_unwritable; }
+    void close()
+    {
+        m_writer = nullptr;
+        m_output.reset(); // flushes before message.ect closes
+        m_message.reset();
+    }
+
+private:
+    struct Slot {
+        std::uint64_t token = 0; // no token is all zero bytes: an empty slot never matches
+        unsigned char character = 0;
+    };
+    static constexpr unsigned kSlotBits = 10;
+
+    // Tokens differ mostly in the low bits of their bytes: folding the
+    // halves before the multiplicative hash keeps them apart.
+    static std::size_t slotOf(std::uint64_t token)
+    {
+        return static_cast<std::size_t>(((token ^ (token >> 28)) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+    }
+
+    void put(unsigned char character)
+    {
+        if (m_writer == nullptr) [[unlikely]] {
+            if (!open())
+                return;
+        }
+        m_writer->put(character);
+    }
+
+    // Creates message.ect for the first character; kept out of line so that
+    // put() stays small enough to inline into the reading loop.
+    [[gnu::noinline]] bool open()
+    {
+        if (m_unwritable)
+            return false;
+        m_message.reset(openTransferFileForWriting(m_folder / kMessageFileName));
+        if (!m_message) {
+            m_unwritable = true;
+            return false;
+        }
+        m_writer = &m_output.emplace(m_message.get());
+        return true;
+    }
+
+    const std::filesystem::path& m_folder;
+    DigestDivider m_divider;
+    std::vector<Slot> m_slots = std::vector<Slot>(std::size_t{1} << kSlotBits);
+    File m_message;
+    std::optional<DecodedWriter> m_output;
+    DecodedWriter* m_writer = nullptr;
+    bool m_unwritable = false;
 };
 
 std::optional<ResultCode> decodeData(const std::filesystem::path& folder, TextModeReader& data, std::int32_t digest)
 {
-    const DigestDivider divider(digest);
+    Decoder decoder(folder, digest);
     NumberScanner scanner;
-    File message;
-    std::optional<DecodedWriter> output;
-    bool unwritable = false;
-
-    const auto sink = [&](auto value) {
-        if (!output) [[unlikely]] {
-            if (unwritable)
-                return;
-            message.reset(openTransferFileForWriting(folder / kMessageFileName));
-            if (!message) {
-                unwritable = true;
-                return;
-            }
-            output.emplace(message.get());
-        }
-        output->put(decodeValue(value, divider));
-    };
-
-    for (std::span<const char> piece = data.next(); !piece.empty() && !unwritable; piece = data.next()) {
-        if (!scanner.feed(piece, sink))
+    for (std::span<const char> piece = data.next(); !piece.empty() && !decoder.unwritable(); piece = data.next()) {
+        if (!scanner.feed(piece, decoder))
             break;
     }
-    if (!unwritable)
-        scanner.finish(sink);
+    if (!decoder.unwritable())
+        scanner.finish(decoder);
 
-    if (unwritable)
+    if (decoder.unwritable())
         return fail(folder, ResultCode::ResultNotWritable);
-    if (!output)
+    if (!decoder.anyNumber())
         return fail(folder, ResultCode::NoData);
-    output.reset(); // flushes before message.ect closes
+    decoder.close();
     return std::nullopt;
 }
 

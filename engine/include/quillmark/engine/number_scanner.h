@@ -15,6 +15,8 @@
 // Text is fed in pieces of any size; a number may span pieces.
 
 #include <bit>
+#include <concepts>
+#include <type_traits>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -27,6 +29,17 @@
 #endif
 
 namespace quillmark {
+
+// A sink that remembers tokens: the scanner offers it the bytes of each
+// plain whole number of up to eight bytes, packed in a word, before reading
+// the number. recall(token) returns true when the sink has taken the number
+// from memory; otherwise the scanner reads it and calls remember(token, whole)
+// instead of sink(whole).
+template <typename Sink>
+concept RemembersTokens = requires(Sink& sink, std::uint64_t token, std::int64_t whole) {
+    { sink.recall(token) } -> std::same_as<bool>;
+    sink.remember(token, whole);
+};
 
 class NumberScanner {
 public:
@@ -185,18 +198,34 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
         std::uint64_t ends = space & (text << 1);
         while (starts != 0 && ends != 0) {
             const auto start = static_cast<unsigned>(std::countr_zero(starts));
-            const auto stop = static_cast<unsigned>(std::countr_zero(ends));
-            const char* token = p + start;
-            unsigned length = stop - start;
-            const bool negative = *token == '-';
-            if (*token == '-' || *token == '+') {
-                ++token;
-                --length;
+            const auto length = static_cast<unsigned>(std::countr_zero(ends)) - start;
+            if (length > 8)
+                return p + start; // read the long way
+            // A token of up to eight bytes, as one word (the bytes past its
+            // end cleared), for sinks that remember what they made of it.
+            const std::uint64_t token = load8(p + start) & (~std::uint64_t{0} >> (64u - 8u * length));
+            if constexpr (RemembersTokens<std::remove_cvref_t<Sink>>) {
+                if (sink.recall(token)) {
+                    starts &= starts - 1;
+                    ends &= ends - 1;
+                    continue;
+                }
             }
-            if (length == 0 || length > 8 || leadingDigits(token) < length)
+            const char* digits = p + start;
+            unsigned count = length;
+            const bool negative = *digits == '-';
+            if (*digits == '-' || *digits == '+') {
+                ++digits;
+                --count;
+            }
+            if (count == 0 || leadingDigits(digits) < count)
                 return p + start; // not a plain whole number: read it the long way
-            const auto whole = static_cast<std::int64_t>(parseDigits(token, length));
-            sink(negative ? -whole : whole);
+            const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, count));
+            const std::int64_t whole = negative ? -magnitude : magnitude;
+            if constexpr (RemembersTokens<std::remove_cvref_t<Sink>>)
+                sink.remember(token, whole);
+            else
+                sink(whole);
             starts &= starts - 1;
             ends &= ends - 1;
         }
