@@ -5,6 +5,11 @@ function(quillmark_warnings target)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                              -Wsign-conversion -Wnon-virtual-dtor -Wold-style-cast)
+    # GCC 12 reports impossible overlaps inside std::string at -O3 (its bug
+    # 105329); the warning says nothing about our code there.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(QUILLMARK_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()

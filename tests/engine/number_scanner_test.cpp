@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include <string>
@@ -94,6 +95,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A sink that remembers numbers by their bytes, as the decoder does; it must
+// see the same numbers as one that does not.
+struct RememberingSink {
+    std::vector<double>& values;
+    std::map<std::uint64_t, std::int64_t> known;
+
+    void operator()(double value) { values.push_back(value); }
+    void operator()(std::int64_t whole) { values.push_back(static_cast<double>(whole)); }
+    bool recall(std::uint64_t token)
+    {
+        const auto found = known.find(token);
+        if (found == known.end())
+            return false;
+        values.push_back(static_cast<double>(found->second));
+        return true;
+    }
+    void remember(std::uint64_t token, std::int64_t whole)
+    {
+        known[token] = whole;
+        values.push_back(static_cast<double>(whole));
+    }
+};
+static_assert(quillmark::RemembersTokens<RememberingSink>);
+
+std::vector<double> readRemembering(const std::string& text)
+{
+    std::vector<double> values;
+    RememberingSink sink{values, {}};
+    NumberScanner scanner;
+    if (scanner.feed({text.data(), text.size()}, sink))
+        scanner.finish(sink);
+    return values;
+}
+
 // The 64-byte and eight-byte fast paths against byte-at-a-time reading, which
 // never takes them, over random runs of everything a number can hold.
 TEST(ScanFastPathTest, AgreesWithReadingByteByByte)
@@ -115,6 +150,7 @@ TEST(ScanFastPathTest, AgreesWithReadingByteByByte)
             }
         }
         ASSERT_EQ(readNumbers(text), readInPieces(text, 1)) << text;
+        ASSERT_EQ(readRemembering(text), readInPieces(text, 1)) << text;
     }
 }
 
