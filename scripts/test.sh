@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (optimised, then under
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both
-# builds, then fuzzes the rich-text reader for a bounded time.
+# builds; cross-builds the engine for Windows and compares it, run under wine,
+# with the Linux engine; then fuzzes the rich-text reader for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
@@ -35,6 +36,16 @@ run_suite "$root/build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   run_suite "$root/build-sanitize" -DQUILLMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== the engine built for Windows, run under wine, against the Linux engine"
+cmake -S "$root" -B "$root/build-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DQUILLMARK_BUILD_FRONTEND=OFF -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_WERROR=ON >/dev/null
+cmake --build "$root/build-windows" -j "$jobs" --target Quillmark
+if "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$root/build-windows/bin/Quillmark.exe"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
 
 if [ -x "$root/scripts/fuzz-richtext.sh" ]; then
   echo "== fuzz the rich-text reader"
