@@ -228,8 +228,7 @@ void MainWindow::buildMenus()
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(QKeySequence(Qt::CTRL | key));
-        // Also on the window itself, so the shortcut is the window's whatever
-        // menu holds it.
+        // Also added to the window, so that the shortcut works while no menu is open.
         addAction(action);
         return action;
     };
