@@ -1,6 +1,12 @@
 #include "test_support.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -67,5 +73,87 @@ const std::vector<HostileCase> hostileCases = {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileDocument, ::testing::ValuesIn(hostileCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+using namespace quillmark::richtext;
+
+int mostLineSeparatorsInABlock(const QTextDocument& document)
+{
+    int most = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        most = std::max(most, static_cast<int>(block.text().count(QChar::LineSeparator)));
+    return most;
+}
+
+struct LineEndCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class ManyLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+// A document of nothing but line ends keeps its text, while the blocks it makes stay
+// few (each costs the box time and memory) and none holds more than 64 line separators
+// (the box lays a block out as a whole, in time that grows faster than its lines).
+TEST_P(ManyLineEnds, KeepTheTextInBoundedBlocks)
+{
+    QTextDocument document;
+    loadDocument(document, GetParam().bytes);
+    EXPECT_EQ(plainText(document), GetParam().text);
+    EXPECT_LE(mostLineSeparatorsInABlock(document), 64);
+    EXPECT_LE(document.blockCount(), 4096 + GetParam().bytes.size() / 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ManyLineEnds,
+    ::testing::Values(
+        LineEndCase{"plain_empty_lines", QByteArray(200000, '\n'), QString(200000, u'\n')},
+        LineEndCase{"plain_crlf_lines", QByteArray("x\r\n").repeated(100000), QStringLiteral("x\n").repeated(100000)},
+        LineEndCase{"rtf_paragraphs", "{\\rtf1 " + QByteArray("\\par").repeated(100000) + "}", QString(100000, u'\n')},
+        LineEndCase{"rtf_line_breaks", "{\\rtf1 " + QByteArray("a\\line ").repeated(100000) + "}",
+                    QStringLiteral("a\n").repeated(100000)},
+        LineEndCase{"rtf_unicode_separators", "{\\rtf1 " + QByteArray("\\u8232?\\u8233?").repeated(50000) + "}",
+                    QString(100000, u'\n')}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Paragraphs as written, each its own block, while a document is not made of them.
+TEST(ManyLineEnds, OrdinaryParagraphsStayBlocks)
+{
+    QTextDocument document;
+    loadDocument(document, "{\\rtf1 " + QByteArray("\\qc centred line of a real length\\par ").repeated(3000) + "}");
+    EXPECT_EQ(document.blockCount(), 3001);
+    EXPECT_EQ(mostLineSeparatorsInABlock(document), 0);
+}
+
+// Past a few thousand distinct character formats a document keeps further ones only
+// by their bold, italic, underline and strike-through: the text stays whole.
+TEST(ManyFormats, KeepTheTextAndTheBasicLook)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    QString expected;
+    for (int i = 0; i < 6000; ++i) {
+        rtf += "{\\b\\fs" + QByteArray::number(2 + i % 3000) + (i < 3000 ? " w" : "\\i w")
+               + QByteArray::number(i) + "}";
+        expected += u'w' + QString::number(i);
+    }
+    rtf += "}";
+    QTextDocument document;
+    loadDocument(document, rtf);
+    EXPECT_EQ(plainText(document), expected);
+
+    QTextCursor first(&document);
+    first.setPosition(2);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 1.0);
+    EXPECT_TRUE(first.charFormat().font().bold());
+    QTextCursor last(&document);
+    last.movePosition(QTextCursor::End);
+    EXPECT_EQ(last.charFormat().fontPointSize(), 12.0);
+    EXPECT_TRUE(last.charFormat().font().bold());
+    EXPECT_TRUE(last.charFormat().font().italic());
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include "quillmark/richtext/cp1252.h"
+#include "break_planner.h"
 #include "rtf_reader.h"
 
 #include <QTextCursor>
@@ -15,12 +16,23 @@ bool looksLikeRtf(QByteArrayView bytes)
 
 namespace {
 
-// CR LF, LF and a lone CR each end one line.
-QString normalisedLines(QByteArrayView bytes)
+// The file's text with each line end (CR LF, LF or a lone CR) as a paragraph end, or,
+// where the break planner says so, a line separator.
+QString plainTextOf(QByteArrayView bytes)
 {
-    QString text = cp1252::decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    BreakPlanner breaks(bytes.size());
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            text.append(breaks.paragraphEnd() ? QChar(u'\n') : QChar(QChar::LineSeparator));
+        } else {
+            text.append(QChar(cp1252::toUnicode(byte)));
+        }
+    }
     return text;
 }
 
@@ -29,7 +41,7 @@ QString normalisedLines(QByteArrayView bytes)
 void loadDocument(QTextDocument& document, QByteArrayView bytes)
 {
     if (!looksLikeRtf(bytes)) {
-        document.setPlainText(normalisedLines(bytes));
+        document.setPlainText(plainTextOf(bytes));
         return;
     }
     // Loading replaces the content the way setPlainText() does: no undo step is kept

@@ -1,5 +1,6 @@
 #include "rtf_reader.h"
 
+#include "break_planner.h"
 #include "code_pages.h"
 #include "quillmark/richtext/cp1252.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,11 @@ constexpr std::size_t maxTableEntries = 0x10000;
 constexpr int minHalfPoints = 2;
 constexpr int maxHalfPoints = 3276;
 constexpr int defaultHalfPoints = 24;
+// A document keeps every distinct character format it holds, about a kilobyte each.
+// Real documents use dozens; past this many, further ones keep only their bold, italic,
+// underline, strike-through and raised or lowered text, so that a document made of
+// format changes cannot make the formats outgrow the input many times over.
+constexpr qsizetype maxCharFormats = 4096;
 
 enum class Word : std::uint8_t {
     Unknown,
@@ -45,8 +52,7 @@ enum class Word : std::uint8_t {
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     Zwj, Zwnj, LtrMark, RtlMark, FootnoteMark,
     // Character formatting.
-    Plain, Bold, Italic, Underline, UnderlineDotted, UnderlineDashed, UnderlineWave,
-    UnderlineNone, Strike, Caps, FontSize, Foreground, Highlight, Background,
+    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Caps, FontSize, Foreground, Highlight, Background,
     Super, Sub, NoSuperSub,
     // Paragraph formatting.
     Pard, InTable, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
@@ -75,13 +81,13 @@ const std::unordered_map<std::string_view, Word>& words()
             {"rtlmark", Word::RtlMark}, {"chftn", Word::FootnoteMark},
             {"plain", Word::Plain}, {"b", Word::Bold}, {"i", Word::Italic},
             {"ul", Word::Underline}, {"uldb", Word::Underline}, {"ulw", Word::Underline},
-            {"ulth", Word::Underline}, {"uld", Word::UnderlineDotted},
-            {"ulthd", Word::UnderlineDotted}, {"uldash", Word::UnderlineDashed},
-            {"uldashd", Word::UnderlineDashed}, {"uldashdd", Word::UnderlineDashed},
-            {"ulldash", Word::UnderlineDashed}, {"ulthdash", Word::UnderlineDashed},
-            {"ulthdashd", Word::UnderlineDashed}, {"ulthdashdd", Word::UnderlineDashed},
-            {"ulthldash", Word::UnderlineDashed}, {"ulwave", Word::UnderlineWave},
-            {"ulhwave", Word::UnderlineWave}, {"ululdbwave", Word::UnderlineWave},
+            {"ulth", Word::Underline}, {"uld", Word::Underline},
+            {"ulthd", Word::Underline}, {"uldash", Word::Underline},
+            {"uldashd", Word::Underline}, {"uldashdd", Word::Underline},
+            {"ulldash", Word::Underline}, {"ulthdash", Word::Underline},
+            {"ulthdashd", Word::Underline}, {"ulthdashdd", Word::Underline},
+            {"ulthldash", Word::Underline}, {"ulwave", Word::Underline},
+            {"ulhwave", Word::Underline}, {"ululdbwave", Word::Underline},
             {"ulnone", Word::UnderlineNone}, {"strike", Word::Strike},
             {"striked", Word::Strike}, {"caps", Word::Caps},
             {"fs", Word::FontSize}, {"cf", Word::Foreground}, {"highlight", Word::Highlight},
@@ -131,7 +137,28 @@ struct CharState {
     int background = -1;
 
     bool operator==(const CharState&) const = default;
+
+    // The same state with size, font and colours at their defaults.
+    CharState simplified() const
+    {
+        CharState plain;
+        plain.bold = bold;
+        plain.italic = italic;
+        plain.strike = strike;
+        plain.caps = caps;
+        plain.underline = underline;
+        plain.vertical = vertical;
+        return plain;
+    }
 };
+
+size_t qHash(const CharState& c, size_t salt = 0)
+{
+    const unsigned flags = (c.bold ? 1U : 0U) | (c.italic ? 2U : 0U) | (c.strike ? 4U : 0U)
+                           | (c.caps ? 8U : 0U) | (static_cast<unsigned>(c.underline) << 4)
+                           | (static_cast<unsigned>(c.vertical) << 8);
+    return qHashMulti(salt, flags, c.halfPoints, c.font, c.foreground, c.background);
+}
 
 struct ParaState {
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -141,6 +168,8 @@ struct ParaState {
     int spaceBefore = 0;
     int spaceAfter = 0;
     bool inTable = false;
+
+    bool operator==(const ParaState&) const = default;
 };
 
 enum class Destination : std::uint8_t { Text, FontTable, ColorTable };
@@ -192,7 +221,8 @@ public:
     Reader(QTextCursor& cursor, QByteArrayView bytes)
         : m_cursor(cursor),
           m_pos(bytes.data()),
-          m_end(bytes.data() + bytes.size())
+          m_end(bytes.data() + bytes.size()),
+          m_breaks(bytes.size())
     {
         m_stack.reserve(64);
         m_stack.emplace_back();
@@ -454,7 +484,7 @@ private:
             paragraphBreak();
             break;
         case Word::Line:
-            character(u'\u2028');
+            lineBreak();
             break;
         case Word::Tab:
             character(u'\t');
@@ -512,16 +542,9 @@ private:
         case Word::Strike: chars.strike = on; break;
         case Word::Caps: chars.caps = on; break;
         case Word::Underline:
+            // Every kind of underline (double, dotted, wavy, words only...) shows as a
+            // plain one: the box's font knows no other that reads as underlined.
             chars.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
-            break;
-        case Word::UnderlineDotted:
-            chars.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline;
-            break;
-        case Word::UnderlineDashed:
-            chars.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline;
-            break;
-        case Word::UnderlineWave:
-            chars.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline;
             break;
         case Word::UnderlineNone:
             chars.underline = QTextCharFormat::NoUnderline;
@@ -732,6 +755,10 @@ private:
             paragraphBreak();
             return;
         }
+        if (unit == u'\u2028') {
+            lineBreak();
+            return;
+        }
         character(unit);
     }
 
@@ -797,21 +824,55 @@ private:
             m_cellPending = false;
             appendUnit(u'\t');
         }
+        pushUnit(unit);
+        m_paragraphHasText = true;
+    }
+
+    // Appends to the run of text in the current format, which is inserted when the
+    // format changes. Paragraph and line separators travel in runs too: the cursor
+    // turns a paragraph separator into a block with the block format in force.
+    void pushUnit(char16_t unit)
+    {
         const CharState& chars = state().chars;
         if (!m_run.isEmpty() && !(chars == m_runChars))
             flushRun();
         if (m_run.isEmpty())
             m_runChars = chars;
         m_run.append(QChar(unit));
-        m_paragraphHasText = true;
+    }
+
+    void lineBreak()
+    {
+        if (state().destination != Destination::Text)
+            return;
+        if (m_pendingHigh != 0) {
+            m_pendingHigh = 0;
+            appendUnit(u'\uFFFD');
+        }
+        appendUnit(m_breaks.lineBreak() ? u'\u2028' : u'\u2029');
     }
 
     void flushRun()
     {
         if (m_run.isEmpty())
             return;
-        m_cursor.insertText(m_run, charFormat(m_runChars));
+        m_cursor.insertText(m_run, formatOf(m_runChars));
         m_run.clear();
+    }
+
+    const QTextCharFormat& formatOf(const CharState& chars)
+    {
+        auto known = m_formats.constFind(chars);
+        if (known != m_formats.constEnd())
+            return *known;
+        if (m_formats.size() >= maxCharFormats) {
+            const CharState plain = chars.simplified();
+            known = m_formats.constFind(plain);
+            if (known != m_formats.constEnd())
+                return *known;
+            return *m_formats.insert(plain, charFormat(plain));
+        }
+        return *m_formats.insert(chars, charFormat(chars));
     }
 
     QTextCharFormat charFormat(const CharState& chars) const
@@ -879,10 +940,23 @@ private:
             m_pendingHigh = 0;
             appendUnit(u'\uFFFD');
         }
+        m_paragraphHasText = false;
+        if (!m_breaks.paragraphEnd()) {
+            pushUnit(u'\u2028');
+            return;
+        }
+        applyBlockFormat(para);
+        pushUnit(u'\u2029');
+    }
+
+    // Gives the block being written the paragraph's format, when it has another.
+    void applyBlockFormat(const ParaState& para)
+    {
+        if (m_blockPara == para)
+            return;
         flushRun();
         m_cursor.setBlockFormat(blockFormat(para));
-        m_cursor.insertBlock();
-        m_paragraphHasText = false;
+        m_blockPara = para;
     }
 
     void finish()
@@ -895,8 +969,8 @@ private:
             m_pendingHigh = 0;
             appendUnit(u'\uFFFD');
         }
+        applyBlockFormat(m_stack.back().para);
         flushRun();
-        m_cursor.setBlockFormat(blockFormat(m_stack.back().para));
     }
 
     void commitFont()
@@ -980,6 +1054,9 @@ private:
     int m_codingFont = -2;
     int m_codingTablesVersion = -1;
 
+    BreakPlanner m_breaks;
+    QHash<CharState, QTextCharFormat> m_formats; // those used so far
+    std::optional<ParaState> m_blockPara; // the format of the block being written
     QString m_run;
     CharState m_runChars;
     bool m_paragraphHasText = false;
