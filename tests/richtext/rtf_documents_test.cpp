@@ -14,9 +14,9 @@ namespace {
 
 using namespace quillmark::richtext;
 
-// Documents written by real writers (LibreOffice Writer, pandoc, Pygments), each
-// with the text expected of it in a .txt file beside it; data/README.md tells how
-// they were made and checked.
+// Documents written by real writers (LibreOffice Writer, pandoc, Pygments) and one
+// written by hand the way Word writes, each with the text expected of it in a .txt file
+// beside it; data/README.md tells how they were made and checked.
 const QString documentsDir = QStringLiteral(QUILLMARK_RICHTEXT_DATA "/documents");
 
 QByteArray readFile(const QString& path)
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocument,
                          ::testing::Values("libreoffice-formatting", "libreoffice-lists",
                                            "libreoffice-table", "libreoffice-links",
                                            "libreoffice-fields", "pandoc-document",
-                                           "pygments-highlight"),
+                                           "pygments-highlight", "word-style-hand-written"),
                          [](const auto& row) { return quillmark::richtext::test::testName(row.param); });
 
 TEST(WrittenDocument, EveryDocumentInTheFolderIsListed)
@@ -65,7 +65,8 @@ TEST(WrittenDocument, EveryDocumentInTheFolderIsListed)
                                   QStringLiteral("libreoffice-lists.rtf"),
                                   QStringLiteral("libreoffice-table.rtf"),
                                   QStringLiteral("pandoc-document.rtf"),
-                                  QStringLiteral("pygments-highlight.rtf")}));
+                                  QStringLiteral("pygments-highlight.rtf"),
+                                  QStringLiteral("word-style-hand-written.rtf")}));
 }
 
 // The formatting a word processor wrote must show, not just the text.
@@ -118,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenLook{"libreoffice-table", "Name", true, false, false, QColor(), 12.0, Qt::AlignHCenter},
         WrittenLook{"pandoc-document", "emphasis", false, true, false, QColor(), 12.0, Qt::AlignLeft},
         WrittenLook{"pandoc-document", "strong", true, false, false, QColor(), 12.0, Qt::AlignLeft},
-        WrittenLook{"pygments-highlight", "def", true, false, false, QColor(0, 128, 0), 12.0, Qt::AlignLeft}),
+        WrittenLook{"pygments-highlight", "def", true, false, false, QColor(0, 128, 0), 12.0, Qt::AlignLeft},
+        WrittenLook{"word-style-hand-written", "Title of the", true, false, false, QColor(), 16.0, Qt::AlignHCenter},
+        WrittenLook{"word-style-hand-written", "document", true, true, false, QColor(255, 0, 0), 16.0, Qt::AlignHCenter},
+        WrittenLook{"word-style-hand-written", "the site", false, false, true, QColor(0, 0, 255), 11.0, Qt::AlignLeft}),
     [](const auto& row) {
         return quillmark::richtext::test::testName(std::string(row.param.document) + "_"
                                                    + row.param.piece.toStdString());

@@ -52,8 +52,8 @@ enum class Word : std::uint8_t {
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     Zwj, Zwnj, LtrMark, RtlMark, FootnoteMark,
     // Character formatting.
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Caps, FontSize, Foreground, Highlight, Background,
-    Super, Sub, NoSuperSub,
+    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Caps, FontSize, Foreground, Highlight,
+    Background, Super, Sub, NoSuperSub,
     // Paragraph formatting.
     Pard, InTable, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter,
@@ -93,7 +93,8 @@ const std::unordered_map<std::string_view, Word>& words()
             {"fs", Word::FontSize}, {"cf", Word::Foreground}, {"highlight", Word::Highlight},
             {"cb", Word::Background}, {"chcbpat", Word::Background}, {"super", Word::Super},
             {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
-            {"pard", Word::Pard}, {"intbl", Word::InTable}, {"ql", Word::AlignLeft}, {"qc", Word::AlignCenter},
+            {"pard", Word::Pard}, {"intbl", Word::InTable}, {"ql", Word::AlignLeft},
+            {"qc", Word::AlignCenter},
             {"qr", Word::AlignRight}, {"qj", Word::AlignJustify}, {"qd", Word::AlignJustify},
             {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
             {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter},
