@@ -211,10 +211,20 @@ public:
             drain();
     }
 
-private:
     // Wider than a byte on purpose: stores of bytes may alias anything, so
     // the compiler would have to keep m_count in memory across them.
     using Staged = std::uint16_t;
+
+    // Room for `count` (at most kStaged) characters; commit() those written.
+    Staged* reserve(std::size_t count)
+    {
+        if (m_count + count > kStaged)
+            drain();
+        return m_staged.data() + m_count;
+    }
+    void commit(std::size_t count) { m_count += count; }
+
+private:
 
     void drain()
     {
@@ -252,13 +262,21 @@ public:
     void operator()(double value) { put(decodeValue(value, m_divider)); }
     void operator()(std::int64_t whole) { put(decodeValue(whole, m_divider)); }
 
-    bool recall(std::uint64_t token)
+    std::size_t recall(std::span<const std::uint64_t> tokens)
     {
-        const Slot& slot = m_slots[slotOf(token)];
-        if (slot.token != token)
-            return false;
-        put(slot.character);
-        return true;
+        if (m_writer == nullptr)
+            return 0; // nothing remembered yet, or nowhere to write
+        DecodedWriter::Staged* out = m_writer->reserve(tokens.size());
+        const Slot* const slots = m_slots.data();
+        std::size_t taken = 0;
+        for (; taken < tokens.size(); ++taken) {
+            const Slot& slot = slots[slotOf(tokens[taken])];
+            if (slot.token != tokens[taken])
+                break;
+            out[taken] = slot.character;
+        }
+        m_writer->commit(taken);
+        return taken;
     }
     void remember(std::uint64_t token, std::int64_t whole)
     {

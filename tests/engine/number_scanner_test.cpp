@@ -103,13 +103,16 @@ struct RememberingSink {
 
     void operator()(double value) { values.push_back(value); }
     void operator()(std::int64_t whole) { values.push_back(static_cast<double>(whole)); }
-    bool recall(std::uint64_t token)
+    std::size_t recall(std::span<const std::uint64_t> tokens)
     {
-        const auto found = known.find(token);
-        if (found == known.end())
-            return false;
-        values.push_back(static_cast<double>(found->second));
-        return true;
+        std::size_t taken = 0;
+        for (; taken < tokens.size(); ++taken) {
+            const auto found = known.find(tokens[taken]);
+            if (found == known.end())
+                break;
+            values.push_back(static_cast<double>(found->second));
+        }
+        return taken;
     }
     void remember(std::uint64_t token, std::int64_t whole)
     {

@@ -14,6 +14,7 @@
 //
 // Text is fed in pieces of any size; a number may span pieces.
 
+#include <array>
 #include <bit>
 #include <concepts>
 #include <type_traits>
@@ -30,14 +31,16 @@
 
 namespace quillmark {
 
-// A sink that remembers tokens: the scanner offers it the bytes of each
-// plain whole number of up to eight bytes, packed in a word, before reading
-// the number. recall(token) returns true when the sink has taken the number
-// from memory; otherwise the scanner reads it and calls remember(token, whole)
-// instead of sink(whole).
+// A sink that remembers tokens: the scanner offers it the tokens of up to
+// eight bytes, each packed in a word, a run at a time before reading them.
+// recall(tokens) takes as many from the front of the run as it remembers, in
+// order, and says how many; the scanner reads the first one it did not take
+// and, if that is a plain whole number, calls remember(token, whole) instead
+// of sink(whole).
 template <typename Sink>
-concept RemembersTokens = requires(Sink& sink, std::uint64_t token, std::int64_t whole) {
-    { sink.recall(token) } -> std::same_as<bool>;
+concept RemembersTokens = requires(Sink& sink, std::span<const std::uint64_t> tokens, std::uint64_t token,
+                                   std::int64_t whole) {
+    { sink.recall(tokens) } -> std::same_as<std::size_t>;
     sink.remember(token, whole);
 };
 
@@ -186,6 +189,7 @@ bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
 template <typename Sink>
 const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink& sink)
 {
+    constexpr bool remembers = RemembersTokens<std::remove_cvref_t<Sink>>;
     // 64 bytes a step, plus room for an eight-byte load at the last token.
     while (end - p >= 64 + 8) {
         const std::uint64_t space = spaceMask(p);
@@ -196,39 +200,53 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
         // lies beyond the block is left for the next step.
         std::uint64_t starts = text & ((space << 1) | 1u);
         std::uint64_t ends = space & (text << 1);
-        while (starts != 0 && ends != 0) {
+
+        // The block's tokens of up to eight bytes, each as one word with the
+        // bytes past its end cleared. At most 32 fit: each ends in a blank.
+        std::array<std::uint64_t, 32> tokens;
+        std::array<std::uint8_t, 32> offsets;
+        std::array<std::uint8_t, 32> lengths;
+        unsigned count = 0;
+        const char* stop = nullptr; // a longer token, read the long way
+        while (ends != 0) {
             const auto start = static_cast<unsigned>(std::countr_zero(starts));
             const auto length = static_cast<unsigned>(std::countr_zero(ends)) - start;
-            if (length > 8)
-                return p + start; // read the long way
-            // A token of up to eight bytes, as one word (the bytes past its
-            // end cleared), for sinks that remember what they made of it.
-            const std::uint64_t token = load8(p + start) & (~std::uint64_t{0} >> (64u - 8u * length));
-            if constexpr (RemembersTokens<std::remove_cvref_t<Sink>>) {
-                if (sink.recall(token)) {
-                    starts &= starts - 1;
-                    ends &= ends - 1;
-                    continue;
-                }
+            if (length > 8) {
+                stop = p + start;
+                break;
             }
-            const char* digits = p + start;
-            unsigned count = length;
-            const bool negative = *digits == '-';
-            if (*digits == '-' || *digits == '+') {
-                ++digits;
-                --count;
-            }
-            if (count == 0 || leadingDigits(digits) < count)
-                return p + start; // not a plain whole number: read it the long way
-            const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, count));
-            const std::int64_t whole = negative ? -magnitude : magnitude;
-            if constexpr (RemembersTokens<std::remove_cvref_t<Sink>>)
-                sink.remember(token, whole);
-            else
-                sink(whole);
+            tokens[count] = load8(p + start) & (~std::uint64_t{0} >> (64u - 8u * length));
+            offsets[count] = static_cast<std::uint8_t>(start);
+            lengths[count] = static_cast<std::uint8_t>(length);
+            ++count;
             starts &= starts - 1;
             ends &= ends - 1;
         }
+
+        for (unsigned done = 0; done < count; ++done) {
+            if constexpr (remembers) {
+                done += static_cast<unsigned>(sink.recall(std::span<const std::uint64_t>(tokens.data() + done, count - done)));
+                if (done == count)
+                    break;
+            }
+            const char* digits = p + offsets[done];
+            unsigned digitCount = lengths[done];
+            const bool negative = *digits == '-';
+            if (*digits == '-' || *digits == '+') {
+                ++digits;
+                --digitCount;
+            }
+            if (digitCount == 0 || leadingDigits(digits) < digitCount)
+                return p + offsets[done]; // not a plain whole number: read it the long way
+            const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, digitCount));
+            const std::int64_t whole = negative ? -magnitude : magnitude;
+            if constexpr (remembers)
+                sink.remember(tokens[done], whole);
+            else
+                sink(whole);
+        }
+        if (stop != nullptr)
+            return stop;
         // Resume at the first token not yet read, or after the block. A
         // token that fills the block from its start is read the long way.
         const unsigned resume = starts != 0 ? static_cast<unsigned>(std::countr_zero(starts)) : 64u;
