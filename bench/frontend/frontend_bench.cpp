@@ -84,6 +84,19 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
+// The resident set now, from the kernel's status of this process.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 // Lets the event loop run for a while: queued paints and layouts happen.
 void settle(int ms)
 {
@@ -596,7 +609,8 @@ int startupChild(QApplication& app)
 int memoryChild(const QString& kind, qsizetype size)
 {
     Bench bench;
-    const long before = peakResidentKiB();
+    const long peakBefore = peakResidentKiB();
+    const long before = residentKiB();
     if (kind != u"none") {
         const bool text = kind == u"text";
         bench.writeResult(text ? plainText(size) : numbers(size));
@@ -604,7 +618,7 @@ int memoryChild(const QString& kind, qsizetype size)
         bench.window().repaint();
         settle(200);
     }
-    std::printf("peak %ld %ld\n", before, peakResidentKiB());
+    std::printf("peak %ld %ld %ld %ld\n", peakBefore, before, peakResidentKiB(), residentKiB());
     return 0;
 }
 
@@ -646,29 +660,29 @@ void startupFigures(int runs)
 
 void memoryFigures(int runs)
 {
-    std::printf("\n[memory] peak resident set (getrusage ru_maxrss) of a fresh process with the "
-                "window shown; median of runs\n");
-    std::printf("%-26s %14s %14s\n", "after", "peak MiB", "job adds MiB");
+    std::printf("\n[memory] a fresh process with the window shown, before and after loading one "
+                "result: peak resident set (getrusage ru_maxrss) and resident set now; MiB, "
+                "median of runs\n");
+    std::printf("%-22s %12s %12s %12s %12s\n", "result", "peak before", "peak after",
+                "now before", "now after");
     struct Case {
         const char* name;
         const char* kind;
     };
-    for (const Case& c : {Case{"no job", "none"}, Case{"1 MB numbers result", "numbers"},
-                          Case{"1 MB text result", "text"}}) {
-        std::vector<double> peak;
-        std::vector<double> added;
+    for (const Case& c : {Case{"none", "none"}, Case{"1 MB numbers", "numbers"},
+                          Case{"1 MB text", "text"}}) {
+        std::vector<double> figures[4];
         for (int run = 0; run < runs; ++run) {
-            const auto line = childLine(
-                {QStringLiteral("--memory-child"), QString::fromLatin1(c.kind), QStringLiteral("1000000")},
-                "peak");
-            if (!line || line->size() < 3)
+            const auto line = childLine({QStringLiteral("--memory-child"), QString::fromLatin1(c.kind),
+                                         QStringLiteral("1000000")},
+                                        "peak");
+            if (!line || line->size() < 5)
                 continue;
-            const double before = line->at(1).toDouble() / 1024;
-            const double after = line->at(2).toDouble() / 1024;
-            peak.push_back(after);
-            added.push_back(after - before);
+            for (int i = 0; i < 4; ++i)
+                figures[i].push_back(line->at(i + 1).toDouble() / 1024);
         }
-        std::printf("%-26s %14.1f %14.1f\n", c.name, median(peak), median(added));
+        std::printf("%-22s %12.1f %12.1f %12.1f %12.1f\n", c.name, median(figures[0]),
+                    median(figures[2]), median(figures[1]), median(figures[3]));
     }
 }
 
