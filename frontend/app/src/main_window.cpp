@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -119,6 +121,31 @@ std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
 std::string_view asView(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Gives a box that is never shown the text that setPlainText() would, without
+// laying it out. Its layout lays a paragraph out at once when an edit leaves
+// the number of paragraphs as it was, and only marks it for later otherwise;
+// a result of numbers is one long paragraph, which setPlainText() would have
+// shaped and broken into lines twice over, for nothing, in the same step as
+// the visible box's own layout. So the text goes in by way of two paragraphs.
+void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
+{
+    QTextDocument& document = *box.document();
+    const bool undo = document.isUndoRedoEnabled();
+    // As in setPlainText(): no undo step, and the box unmodified afterwards.
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    for (const QString& content : {QStringLiteral("\n"), text}) {
+        // Positions, not moves: a move would lay out the paragraph it starts in.
+        cursor.beginEditBlock();
+        cursor.setPosition(0);
+        cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+        cursor.insertText(content);
+        cursor.endEditBlock();
+    }
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
 }
 
 } // namespace
@@ -489,7 +516,7 @@ void MainWindow::finish_engine_job(EngineMode mode)
 
 bool MainWindow::endJob(EngineMode mode)
 {
-    m_textclip->setPlainText(m_text1->toPlainText());
+    setTextUnlaidOut(*m_textclip, m_text1->toPlainText());
     bool done = true;
     if (m_autoclip->isChecked()) {
         QClipboard* clipboard = QGuiApplication::clipboard();
