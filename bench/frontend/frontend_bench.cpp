@@ -28,6 +28,8 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -321,13 +323,25 @@ void loadFigures(int runs)
 
 // ---- The event loop during a whole job --------------------------------------
 
+// The processor time this thread has used: what it did itself, apart from
+// the time others had the processor.
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Ticks every millisecond and keeps every gap between ticks longer than a
-// few milliseconds, with when it happened.
+// few milliseconds, with when it happened and how much of it this thread was
+// busy: on a loaded machine a gap is also time the thread waited for a
+// processor, which no change of the window's code would shorten.
 class GapMonitor {
 public:
     struct Gap {
         qint64 from;
         qint64 to;
+        qint64 busy;
     };
 
     explicit GapMonitor(const QElapsedTimer& clock)
@@ -337,9 +351,11 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNanoseconds();
             if (now - m_last > 3'000'000)
-                m_gaps.push_back({m_last, now});
+                m_gaps.push_back({m_last, now, cpu - m_lastCpu});
             m_last = now;
+            m_lastCpu = cpu;
         });
     }
 
@@ -347,6 +363,7 @@ public:
     {
         m_gaps.clear();
         m_last = m_clock.nsecsElapsed();
+        m_lastCpu = threadCpuNanoseconds();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
@@ -364,6 +381,7 @@ private:
     const QElapsedTimer& m_clock;
     QTimer m_timer;
     qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     std::vector<Gap> m_gaps;
 };
 
@@ -395,7 +413,9 @@ const char* const kStepNames[kStepCount] = {"start_engine_job", "engine and dela
 
 struct JobFigures {
     qint64 largestGap = 0;
+    qint64 largestBusy = 0;
     qint64 stepGap[kStepCount] = {};
+    qint64 stepBusy[kStepCount] = {};
     qint64 stepTime[kStepCount] = {};
     qsizetype shown = 0;
 };
@@ -443,6 +463,8 @@ JobFigures measureJob(Bench& bench, EngineMode mode, const QString& input)
 
     JobFigures figures;
     figures.largestGap = monitor.largest();
+    for (const GapMonitor::Gap& gap : monitor.gaps())
+        figures.largestBusy = std::max(figures.largestBusy, gap.busy);
     for (int step = 0; step < kStepCount; ++step)
         figures.stepTime[step] = bounds[step + 1] - bounds[step];
     // Each gap belongs to the step it overlaps most.
@@ -458,6 +480,7 @@ JobFigures measureJob(Bench& bench, EngineMode mode, const QString& input)
             }
         }
         figures.stepGap[owner] = std::max(figures.stepGap[owner], gap.to - gap.from);
+        figures.stepBusy[owner] = std::max(figures.stepBusy[owner], gap.busy);
     }
     figures.shown = button->isEnabled() ? text1->toPlainText().size() : -1;
     return figures;
@@ -504,8 +527,10 @@ double idleGap(int ms)
 
 void jobFigures(int runs)
 {
-    std::printf("\n[job] whole jobs with the real engine and the default delay, window shown; "
-                "event loop watched by a 1 ms timer; median of runs (max in brackets)\n");
+    std::printf("\n[job] whole jobs with the real engine and the default delay, window shown; the "
+                "event loop watched by a 1 ms timer. A gap is the time between two ticks, busy "
+                "the part of it this thread was working; ms, median of runs (largest run in "
+                "brackets)\n");
     Bench bench(true);
     const QByteArray richText = rtfDocument(100000);
     struct Case {
@@ -521,17 +546,18 @@ void jobFigures(int runs)
         {"decode, text 100 kB", EngineMode::Decode, decodeInput(plainText(100000))},
         {"decode, rtf 100 kB", EngineMode::Decode, decodeInput(richText)},
     };
-    std::printf("%-24s %6s %10s", "job", "result", "max gap");
+    std::printf("%-23s %7s %15s %15s", "job", "chars", "largest gap", "largest busy");
     for (const char* name : kStepNames)
-        std::printf(" %22s", name);
-    std::printf("\n%-24s %6s %10s", "", "chars", "ms");
+        std::printf(" %18s", name);
+    std::printf("\n%-23s %7s %15s %15s", "", "", "", "");
     for (int step = 0; step < kStepCount; ++step)
-        std::printf(" %22s", "gap ms / step ms");
+        std::printf(" %18s", step == kStart || step == kFinish ? "gap/busy (call)" : "gap/busy");
     std::printf("\n");
-    double worst = 0;
+    double worstGap = 0;
+    double worstBusy = 0;
     for (Case& c : cases) {
         if (!c.input) {
-            std::printf("%-24s could not prepare the input with the engine\n", c.name);
+            std::printf("%-23s could not prepare the input with the engine\n", c.name);
             continue;
         }
         // The mode switch as a user makes it: it clears the boxes.
@@ -540,35 +566,45 @@ void jobFigures(int runs)
                                                               : QStringLiteral("encode"))
             ->trigger();
         std::vector<double> largest;
+        std::vector<double> busiest;
         std::vector<double> stepGap[kStepCount];
+        std::vector<double> stepBusy[kStepCount];
         std::vector<double> stepTime[kStepCount];
         qsizetype shown = 0;
         for (int run = 0; run < runs; ++run) {
             const JobFigures f = measureJob(bench, c.mode, *c.input);
             largest.push_back(milliseconds(f.largestGap));
+            busiest.push_back(milliseconds(f.largestBusy));
             for (int step = 0; step < kStepCount; ++step) {
                 stepGap[step].push_back(milliseconds(f.stepGap[step]));
+                stepBusy[step].push_back(milliseconds(f.stepBusy[step]));
                 stepTime[step].push_back(milliseconds(f.stepTime[step]));
             }
             shown = f.shown;
         }
-        const double most = *std::max_element(largest.begin(), largest.end());
-        worst = std::max(worst, most);
-        std::printf("%-24s %6lld %4.1f (%4.1f)", c.name, static_cast<long long>(shown),
-                    median(largest), most);
+        const double mostGap = *std::max_element(largest.begin(), largest.end());
+        const double mostBusy = *std::max_element(busiest.begin(), busiest.end());
+        worstGap = std::max(worstGap, mostGap);
+        worstBusy = std::max(worstBusy, mostBusy);
+        const QString gapCell = QStringLiteral("%1 (%2)").arg(median(largest), 0, 'f', 1).arg(mostGap, 0, 'f', 1);
+        const QString busyCell = QStringLiteral("%1 (%2)").arg(median(busiest), 0, 'f', 1).arg(mostBusy, 0, 'f', 1);
+        std::printf("%-23s %7lld %15s %15s", c.name, static_cast<long long>(shown),
+                    qPrintable(gapCell), qPrintable(busyCell));
         for (int step = 0; step < kStepCount; ++step) {
-            const QString cell = QStringLiteral("%1 / %2")
-                                     .arg(median(stepGap[step]), 0, 'f', 1)
-                                     .arg(median(stepTime[step]), 0, 'f', 1);
-            std::printf(" %22s", qPrintable(cell));
+            QString cell = QStringLiteral("%1/%2")
+                               .arg(median(stepGap[step]), 0, 'f', 1)
+                               .arg(median(stepBusy[step]), 0, 'f', 1);
+            if (step == kStart || step == kFinish)
+                cell += QStringLiteral(" (%1)").arg(median(stepTime[step]), 0, 'f', 1);
+            std::printf(" %18s", qPrintable(cell));
         }
         std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("idle window, same watch for 2 s: largest gap %.1f ms\n", idleGap(2000));
-    std::printf("largest gap of any job run: %.1f ms (the window must not freeze for more than "
-                "100 ms)\n",
-                worst);
+    std::printf("largest gap of any job run %.1f ms, of which busy at most %.1f ms (the window "
+                "must not freeze for more than 100 ms)\n",
+                worstGap, worstBusy);
 }
 
 // ---- Fresh processes: start-up and memory -----------------------------------
