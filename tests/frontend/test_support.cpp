@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QTimer>
+
 #include <QFile>
 #include <QTest>
 #include <QWidget>
@@ -83,6 +85,12 @@ MainWindow& WindowFixture::open(bool show)
         m_window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_window.get()))
             qWarning("the main window did not become active");
+        // Start-up ends with Timer1 moving the focus to Text3 and selecting
+        // its text; a test that types before that tick (a slow, sanitised
+        // run) would see its own text selected under it.
+        const auto* timer1 = m_window->findChild<QTimer*>(QStringLiteral("Timer1"));
+        if (timer1 != nullptr && !QTest::qWaitFor([timer1] { return !timer1->isActive(); }))
+            qWarning("Timer1 did not tick");
     }
     return *m_window;
 }
