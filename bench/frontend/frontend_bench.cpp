@@ -410,10 +410,12 @@ private:
 enum Step { kStart, kWait, kFinish, kAfter, kStepCount };
 const char* const kStepNames[kStepCount] = {"start_engine_job", "engine and delay",
                                             "finish_engine_job", "repaint after"};
+const char* const kStepShortNames[kStepCount] = {"start", "wait", "finish", "after"};
 
 struct JobFigures {
     qint64 largestGap = 0;
     qint64 largestBusy = 0;
+    int busiestStep = kStart;
     qint64 stepGap[kStepCount] = {};
     qint64 stepBusy[kStepCount] = {};
     qint64 stepTime[kStepCount] = {};
@@ -433,7 +435,11 @@ JobFigures measureJob(Bench& bench, EngineMode mode, const QString& input)
     // The input is pasted before the job; its own layout is no part of the job.
     text1->clear();
     text3->setPlainText(input);
-    bench.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+    // The key typed last, the job started from the key field: the focus is
+    // where a user's is when pressing Enter there.
+    auto* key = bench.child<QLineEdit>("tkey");
+    key->setText(QStringLiteral("k"));
+    key->setFocus(Qt::OtherFocusReason);
     settle(300);
 
     QElapsedTimer clock;
@@ -463,8 +469,6 @@ JobFigures measureJob(Bench& bench, EngineMode mode, const QString& input)
 
     JobFigures figures;
     figures.largestGap = monitor.largest();
-    for (const GapMonitor::Gap& gap : monitor.gaps())
-        figures.largestBusy = std::max(figures.largestBusy, gap.busy);
     for (int step = 0; step < kStepCount; ++step)
         figures.stepTime[step] = bounds[step + 1] - bounds[step];
     // Each gap belongs to the step it overlaps most.
@@ -481,6 +485,10 @@ JobFigures measureJob(Bench& bench, EngineMode mode, const QString& input)
         }
         figures.stepGap[owner] = std::max(figures.stepGap[owner], gap.to - gap.from);
         figures.stepBusy[owner] = std::max(figures.stepBusy[owner], gap.busy);
+        if (gap.busy > figures.largestBusy) {
+            figures.largestBusy = gap.busy;
+            figures.busiestStep = owner;
+        }
     }
     figures.shown = button->isEnabled() ? text1->toPlainText().size() : -1;
     return figures;
@@ -546,10 +554,10 @@ void jobFigures(int runs)
         {"decode, text 100 kB", EngineMode::Decode, decodeInput(plainText(100000))},
         {"decode, rtf 100 kB", EngineMode::Decode, decodeInput(richText)},
     };
-    std::printf("%-23s %7s %15s %15s", "job", "chars", "largest gap", "largest busy");
+    std::printf("%-23s %7s %15s %22s", "job", "chars", "largest gap", "largest busy");
     for (const char* name : kStepNames)
         std::printf(" %18s", name);
-    std::printf("\n%-23s %7s %15s %15s", "", "", "", "");
+    std::printf("\n%-23s %7s %15s %22s", "", "", "", "");
     for (int step = 0; step < kStepCount; ++step)
         std::printf(" %18s", step == kStart || step == kFinish ? "gap/busy (call)" : "gap/busy");
     std::printf("\n");
@@ -571,9 +579,12 @@ void jobFigures(int runs)
         std::vector<double> stepBusy[kStepCount];
         std::vector<double> stepTime[kStepCount];
         qsizetype shown = 0;
+        int busiestStep = kStart;
         for (int run = 0; run < runs; ++run) {
             const JobFigures f = measureJob(bench, c.mode, *c.input);
             largest.push_back(milliseconds(f.largestGap));
+            if (busiest.empty() || milliseconds(f.largestBusy) > *std::max_element(busiest.begin(), busiest.end()))
+                busiestStep = f.busiestStep;
             busiest.push_back(milliseconds(f.largestBusy));
             for (int step = 0; step < kStepCount; ++step) {
                 stepGap[step].push_back(milliseconds(f.stepGap[step]));
@@ -587,8 +598,11 @@ void jobFigures(int runs)
         worstGap = std::max(worstGap, mostGap);
         worstBusy = std::max(worstBusy, mostBusy);
         const QString gapCell = QStringLiteral("%1 (%2)").arg(median(largest), 0, 'f', 1).arg(mostGap, 0, 'f', 1);
-        const QString busyCell = QStringLiteral("%1 (%2)").arg(median(busiest), 0, 'f', 1).arg(mostBusy, 0, 'f', 1);
-        std::printf("%-23s %7lld %15s %15s", c.name, static_cast<long long>(shown),
+        const QString busyCell = QStringLiteral("%1 (%2 %3)")
+                                     .arg(median(busiest), 0, 'f', 1)
+                                     .arg(mostBusy, 0, 'f', 1)
+                                     .arg(QString::fromLatin1(kStepShortNames[busiestStep]));
+        std::printf("%-23s %7lld %15s %22s", c.name, static_cast<long long>(shown),
                     qPrintable(gapCell), qPrintable(busyCell));
         for (int step = 0; step < kStepCount; ++step) {
             QString cell = QStringLiteral("%1/%2")
