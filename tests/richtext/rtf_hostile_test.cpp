@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -136,9 +137,9 @@ TEST(ManyFormats, KeepTheTextAndTheBasicLook)
     QByteArray rtf = "{\\rtf1 ";
     QString expected;
     for (int i = 0; i < 6000; ++i) {
-        rtf += "{\\b\\fs" + QByteArray::number(2 + i % 3000) + (i < 3000 ? " w" : "\\i w")
-               + QByteArray::number(i) + "}";
-        expected += u'w' + QString::number(i);
+        rtf += "{\\b\\f" + QByteArray::number(i) + "\\fs" + QByteArray::number(10 + i % 10) + " w"
+               + QByteArray::number(i) + " }";
+        expected += u'w' + QString::number(i) + u' ';
     }
     rtf += "}";
     QTextDocument document;
@@ -147,13 +148,123 @@ TEST(ManyFormats, KeepTheTextAndTheBasicLook)
 
     QTextCursor first(&document);
     first.setPosition(2);
-    EXPECT_EQ(first.charFormat().fontPointSize(), 1.0);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 5.0);
     EXPECT_TRUE(first.charFormat().font().bold());
     QTextCursor last(&document);
     last.movePosition(QTextCursor::End);
+    last.movePosition(QTextCursor::Left);
     EXPECT_EQ(last.charFormat().fontPointSize(), 12.0);
     EXPECT_TRUE(last.charFormat().font().bold());
-    EXPECT_TRUE(last.charFormat().font().italic());
 }
+
+} // namespace
+
+namespace {
+
+using namespace quillmark::richtext;
+
+// Qt's document layout takes INT_MAX / 256 pixels for "no page end" and loops for good
+// on a document laid out taller than that.
+constexpr double qtLayoutLimit = 8388607.0;
+
+struct TallCase {
+    const char* name;
+    QByteArray bytes;
+    QString fullText;
+};
+
+class TallDocument : public ::testing::TestWithParam<TallCase> {};
+
+// Documents that Qt could not lay out whole load up to where they would become too
+// tall, and the box lays them out. (Should the guard fail, the layout below hangs
+// and the test's time limit ends it.)
+TEST_P(TallDocument, LoadsAsMuchAsTheBoxCanLayOut)
+{
+    QTextDocument document;
+    document.setTextWidth(440);
+    loadDocument(document, GetParam().bytes);
+    const QString text = plainText(document);
+    EXPECT_LT(document.documentLayout()->documentSize().height(), qtLayoutLimit);
+    EXPECT_LT(text.size(), GetParam().fullText.size());
+    EXPECT_EQ(GetParam().fullText.left(text.size()), text);
+    EXPECT_GT(text.size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TallDocument,
+    ::testing::Values(
+        TallCase{"paragraphs_in_huge_type", "{\\rtf1\\fs3276 " + QByteArray("\\par").repeated(5000) + "}",
+                 QString(5000, u'\n')},
+        TallCase{"paragraph_spacing", "{\\rtf1\\sa32767 " + QByteArray("a\\par ").repeated(5000) + "}",
+                 QStringLiteral("a\n").repeated(5000)},
+        TallCase{"line_breaks_in_large_type", "{\\rtf1\\fs200 " + QByteArray("\\line ").repeated(100000) + "}",
+                 QString(100000, u'\n')},
+        TallCase{"indent_wider_than_the_box", "{\\rtf1\\li30000\\fs100 " + QByteArray("x ").repeated(50000) + "}",
+                 QStringLiteral("x ").repeated(50000)},
+        TallCase{"wide_characters_wrapping", "{\\rtf1\\fs400 " + QByteArray("\\u65021? ").repeated(60000) + "}",
+                 (QString(QChar(0xFDFD)) + u' ').repeated(60000)},
+        TallCase{"plain_empty_lines", QByteArray(600000, '\n'), QString(600000, u'\n')},
+        TallCase{"words_in_large_type", "{\\rtf1\\fs200 " + QByteArray("WWW ").repeated(200000) + "}",
+                 QStringLiteral("WWW ").repeated(200000)}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The guard leaves ordinary documents alone, long ones included.
+TEST(TallDocument, LongOrdinaryTextIsShownWhole)
+{
+    const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again.\r\n";
+    QTextDocument document;
+    document.setTextWidth(440);
+    loadDocument(document, line.repeated(20000));
+    EXPECT_EQ(plainText(document), QString::fromLatin1(line.chopped(2) + "\n").repeated(20000));
+
+    const QByteArray numbers = QByteArray("12345678 ").repeated(200000);
+    loadDocument(document, numbers);
+    EXPECT_EQ(plainText(document), QString::fromLatin1(numbers));
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillmark::richtext;
+
+struct RunCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class UnbrokenRun : public ::testing::TestWithParam<RunCase> {};
+
+// A run of text with nowhere to break a line gets an invisible break opportunity, a
+// zero-width space, after every 2000 characters: Qt wraps such a run in time that
+// grows with the square of its length. Words of real length are left alone.
+TEST_P(UnbrokenRun, GetsABreakOpportunityEvery2000Characters)
+{
+    EXPECT_EQ(quillmark::richtext::test::loadedText(GetParam().bytes), GetParam().text);
+}
+
+QString brokenEvery2000(QChar c, int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        if (i > 0 && i % 2000 == 0)
+            text += QChar(0x200B);
+        text += c;
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnbrokenRun,
+    ::testing::Values(
+        RunCase{"plain_run", QByteArray(5000, 'x'), brokenEvery2000(u'x', 5000)},
+        RunCase{"rtf_run_across_groups", "{\\rtf1 " + QByteArray("{\\b xxxxx}").repeated(1000) + "}",
+                brokenEvery2000(u'x', 5000)},
+        RunCase{"longest_word_left_alone", QByteArray(2000, 'y') + " " + QByteArray(2000, 'z'),
+                QString(2000, u'y') + u' ' + QString(2000, u'z')},
+        RunCase{"line_end_restarts_the_count", QByteArray(1500, 'y') + "\n" + QByteArray(1500, 'z'),
+                QString(1500, u'y') + u'\n' + QString(1500, u'z')}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QChar>
 #include <QtGlobal>
 
 #include <algorithm>
 
 namespace quillmark::richtext {
 
-// Decides which line ends of a loaded document become blocks (paragraphs) of the
-// QTextDocument and which become line separators inside a block. The box reports both
-// as a line end, so the plain text is the same either way; only the cost differs.
+// Shapes a loaded document so that the box lays it out in time linear in its size.
+//
+// Line ends. It decides which line ends become blocks (paragraphs) of the QTextDocument
+// and which become line separators inside a block. The box reports both as a line end,
+// so the plain text is the same either way; only the cost differs.
 //
 // A document pays for every block (measured: about 6 µs each, loaded and laid out in a
 // box) and lays each block out as a whole, in time that grows faster than the block's
@@ -18,11 +21,20 @@ namespace quillmark::richtext {
 // bytesPerBlock bytes of input (never fewer than minBlocks) every paragraph is a block
 // of its own, as written; past that budget paragraphs share blocks, and no block holds
 // more than maxLines line separators.
+//
+// Long words. Qt wraps a run of text that offers no break opportunity (no space,
+// hyphen or the like) in time that grows with the square of the run's length: a
+// megabyte of letters without a space takes half a minute to lay out, five megabytes
+// hours. After every maxUnbrokenRun characters of such a run it puts a zero-width space,
+// an invisible break opportunity. No word of a real document is that long; the plain
+// text of a run that is holds the zero-width spaces.
 class BreakPlanner {
 public:
     static constexpr qsizetype minBlocks = 4096;
     static constexpr qsizetype bytesPerBlock = 64;
     static constexpr int maxLines = 64;
+    static constexpr int maxUnbrokenRun = 2000;
+    static constexpr char16_t breakOpportunity = u'\u200B';
 
     explicit BreakPlanner(qsizetype inputSize)
         : m_budget(std::max(minBlocks, inputSize / bytesPerBlock))
@@ -49,7 +61,30 @@ public:
         return true;
     }
 
+    // True when a zero-width space is to come before `unit`, the next character of a
+    // line (line ends included).
+    bool breakBefore(char16_t unit)
+    {
+        if (offersBreak(unit)) {
+            m_unbroken = 0;
+            return false;
+        }
+        if (++m_unbroken <= maxUnbrokenRun)
+            return false;
+        m_unbroken = 1;
+        return true;
+    }
+
 private:
+    // Spaces, hyphens, line ends and the wide scripts, where lines break between any two
+    // characters. Missing a rarer one only costs a needless zero-width space.
+    static bool offersBreak(char16_t unit)
+    {
+        return QChar::isSpace(unit) || unit == u'-' || unit == u'\u00AD' || unit == breakOpportunity
+               || unit == u'\u2010' || unit == u'\u2013' || unit == u'\u2014'
+               || (unit >= 0x2E80 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
+    }
+
     bool newBlock()
     {
         ++m_blocks;
@@ -60,6 +95,7 @@ private:
     qsizetype m_budget;
     qsizetype m_blocks = 1;
     int m_lines = 0;
+    int m_unbroken = 0; // characters since the last break opportunity
 };
 
 } // namespace quillmark::richtext

@@ -2,6 +2,7 @@
 
 #include "break_planner.h"
 #include "code_pages.h"
+#include "height_guard.h"
 #include "quillmark/richtext/cp1252.h"
 
 #include <QColor>
@@ -219,11 +220,12 @@ double twipsToPoints(int twips)
 
 class Reader {
 public:
-    Reader(QTextCursor& cursor, QByteArrayView bytes)
+    Reader(QTextCursor& cursor, QByteArrayView bytes, double layoutWidth)
         : m_cursor(cursor),
           m_pos(bytes.data()),
           m_end(bytes.data() + bytes.size()),
-          m_breaks(bytes.size())
+          m_breaks(bytes.size()),
+          m_height(layoutWidth)
     {
         m_stack.reserve(64);
         m_stack.emplace_back();
@@ -231,7 +233,7 @@ public:
 
     void run()
     {
-        while (m_pos < m_end) {
+        while (m_pos < m_end && !m_full) {
             const char c = *m_pos++;
             switch (c) {
             case '{':
@@ -832,14 +834,37 @@ private:
     // Appends to the run of text in the current format, which is inserted when the
     // format changes. Paragraph and line separators travel in runs too: the cursor
     // turns a paragraph separator into a block with the block format in force.
-    void pushUnit(char16_t unit)
+    void pushUnit(char16_t unit, double spacing = 0)
     {
+        if (m_breaks.breakBefore(unit))
+            addToRun(BreakPlanner::breakOpportunity, 0);
+        addToRun(unit, spacing);
+    }
+
+    void addToRun(char16_t unit, double spacing)
+    {
+        if (m_full || !fitsInHeight(unit, spacing)) {
+            m_full = true;
+            return;
+        }
         const CharState& chars = state().chars;
         if (!m_run.isEmpty() && !(chars == m_runChars))
             flushRun();
         if (m_run.isEmpty())
             m_runChars = chars;
         m_run.append(QChar(unit));
+    }
+
+    bool fitsInHeight(char16_t unit, double spacing)
+    {
+        const double em = state().chars.halfPoints / 2.0 * HeightGuard::pixelsPerPoint;
+        if (unit == u'\u2028' || unit == u'\u2029')
+            return m_height.endLine(em, spacing);
+        const ParaState& para = state().para;
+        const double indent = (std::max(para.leftIndent, 0) + std::max(para.rightIndent, 0)
+                               + std::max(para.firstIndent, 0))
+                              / 20.0 * HeightGuard::pixelsPerPoint;
+        return m_height.addCharacter(unit, em, indent);
     }
 
     void lineBreak()
@@ -942,12 +967,14 @@ private:
             appendUnit(u'\uFFFD');
         }
         m_paragraphHasText = false;
+        const double spacing = (std::max(para.spaceBefore, 0) + std::max(para.spaceAfter, 0)) / 20.0
+                               * HeightGuard::pixelsPerPoint;
         if (!m_breaks.paragraphEnd()) {
-            pushUnit(u'\u2028');
+            pushUnit(u'\u2028', spacing);
             return;
         }
         applyBlockFormat(para);
-        pushUnit(u'\u2029');
+        pushUnit(u'\u2029', spacing);
     }
 
     // Gives the block being written the paragraph's format, when it has another.
@@ -1056,6 +1083,8 @@ private:
     int m_codingTablesVersion = -1;
 
     BreakPlanner m_breaks;
+    HeightGuard m_height;
+    bool m_full = false; // the height guard has stopped the reading
     QHash<CharState, QTextCharFormat> m_formats; // those used so far
     std::optional<ParaState> m_blockPara; // the format of the block being written
     QString m_run;
@@ -1069,9 +1098,9 @@ private:
 
 } // namespace
 
-void readRtf(QTextCursor& cursor, QByteArrayView bytes)
+void readRtf(QTextCursor& cursor, QByteArrayView bytes, double layoutWidth)
 {
-    Reader(cursor, bytes).run();
+    Reader(cursor, bytes, layoutWidth).run();
 }
 
 } // namespace quillmark::richtext

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillmark::richtext {
+
+// Keeps a loaded document short enough for Qt to lay out. Qt's document layout treats
+// 8,388,607 pixels (INT_MAX / 256) as "no page end"; a document laid out taller than
+// that sends the layout into an endless loop, and the box hangs. Sixteen kilobytes of
+// "\par" in 1638-point type are enough, and so are half a million empty lines of plain
+// text in the box's own font.
+//
+// The guard estimates, while text is added, how tall the document will be in a box of
+// the given width, on the safe side: every character at least one em wide (four past
+// U+10FF, where the wide scripts and symbols are), lines 1.4 em high, pixels at 96 per
+// inch, word wrapping that wastes no space. Loading stops where the estimate would pass
+// the budget, half of Qt's limit: what was read so far is shown. No document that a word
+// processor or the engine writes for a message comes near it (a million characters of
+// 12-point text in a 400-pixel box estimate to under 3.5 million pixels).
+class HeightGuard {
+public:
+    static constexpr double budget = 4'000'000.0;
+    static constexpr double pixelsPerPoint = 96.0 / 72.0;
+    static constexpr double lineHeightPerEm = 1.4;
+    static constexpr double tabPixels = 80.0; // Qt's default tab stop distance
+    static constexpr double defaultWidth = 400.0;
+
+    // `width`: the width the document is laid out at; 0 or less for none known.
+    explicit HeightGuard(double width)
+        : m_width(width > 0 ? width : defaultWidth)
+    {
+    }
+
+    // Adds one character of a font `em` pixels high on a line `indent` pixels narrower
+    // than the box; false, and nothing added, when it would pass the budget.
+    bool addCharacter(char16_t unit, double em, double indent = 0)
+    {
+        double advance = em;
+        if (unit == u'\t')
+            advance = std::max(em, tabPixels);
+        else if (unit >= 0x1100)
+            advance = 4 * em;
+        const double lineWidth = std::max(m_width - indent, em);
+        const double lineHeight = std::max(m_lineHeight, em * lineHeightPerEm);
+        const double lines = m_lines + advance / lineWidth;
+        if (m_height + (std::floor(lines) + 1) * lineHeight > budget)
+            return false;
+        m_lines = lines;
+        m_lineHeight = lineHeight;
+        return true;
+    }
+
+    // Ends a line (a paragraph or a line break) in a font `em` pixels high, with `spacing`
+    // pixels above and below it; false, and nothing added, when it would pass the budget.
+    bool endLine(double em, double spacing = 0)
+    {
+        const double lineHeight = std::max(m_lineHeight, em * lineHeightPerEm);
+        const double height = m_height + (std::floor(m_lines) + 1) * lineHeight + std::max(spacing, 0.0);
+        if (height > budget)
+            return false;
+        m_height = height;
+        m_lines = 0;
+        m_lineHeight = 0;
+        return true;
+    }
+
+private:
+    double m_width;
+    double m_height = 0;     // of the lines ended so far
+    double m_lines = 0;      // wrapped lines of the current line, fractional
+    double m_lineHeight = 0; // the tallest character of the current line
+};
+
+} // namespace quillmark::richtext
