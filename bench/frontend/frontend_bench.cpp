@@ -26,14 +26,13 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <ctime>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,24 +78,30 @@ std::int64_t steadyNanoseconds()
         .count();
 }
 
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The resident set now, from the kernel's status of this process.
-long residentKiB()
+// A figure of this process's memory from the kernel's status of it, in KiB.
+long statusKiB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The peak resident set of this program. VmHWM rather than getrusage()'s
+// ru_maxrss: Linux carries ru_maxrss over an exec, so in a child started by
+// this benchmark it would report the parent's size at the fork.
+long peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 // Lets the event loop run for a while: queued paints and layouts happen.
@@ -711,7 +716,7 @@ void startupFigures(int runs)
 void memoryFigures(int runs)
 {
     std::printf("\n[memory] a fresh process with the window shown, before and after loading one "
-                "result: peak resident set (getrusage ru_maxrss) and resident set now; MiB, "
+                "result: peak resident set (VmHWM) and resident set now (VmRSS); MiB, "
                 "median of runs\n");
     std::printf("%-22s %12s %12s %12s %12s\n", "result", "peak before", "peak after",
                 "now before", "now after");
