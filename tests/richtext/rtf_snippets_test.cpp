@@ -59,6 +59,7 @@ const std::vector<Snippet> snippets = {
     {"code_page_1250", "{\\rtf1\\ansi\\ansicpg1250 \\'9c\\'b9\\'ea}", u(u"\u015B\u0105\u0119")},
     {"code_page_1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}", u(u"\u041F\u0440\u0438\u0432\u0435\u0442")},
     {"code_page_1253", "{\\rtf1\\ansi\\ansicpg1253 \\'e1\\'e2\\'e3}", u(u"\u03B1\u03B2\u03B3")},
+    {"code_page_changing_midway", "{\\rtf1 \\'e9\\ansicpg1251\\'e9}", u(u"\u00E9\u0439")},
     {"unknown_code_page_falls_back_to_1252", "{\\rtf1\\ansi\\ansicpg99999 \\'e9}", u(u"\u00E9")},
     {"mac_charset", "{\\rtf1\\mac \\'8e}", u(u"\u00E9")},
     {"font_charset_decides",

@@ -237,12 +237,13 @@ public:
             const char c = *m_pos++;
             switch (c) {
             case '{':
-                if (!openGroup())
-                    return finish();
+                openGroup();
                 break;
             case '}':
-                if (!closeGroup())
-                    return finish();
+                if (!closeGroup()) {
+                    finish();
+                    return;
+                }
                 break;
             case '\\':
                 readControl();
@@ -263,23 +264,23 @@ private:
 
     bool skipping() const { return m_skipDepth > 0; }
 
-    // False once the outermost group has been closed (the document's end).
-    bool openGroup()
+    // A group deeper than maxGroupDepth is dropped with all it holds.
+    void openGroup()
     {
         m_unicodeFallback = 0;
         if (skipping()) {
             ++m_skipDepth;
-            return true;
+            return;
         }
         m_starred = false;
         if (m_stack.size() > static_cast<std::size_t>(maxGroupDepth)) {
             m_skipDepth = 1;
-            return true;
+            return;
         }
         m_stack.push_back(m_stack.back());
-        return true;
     }
 
+    // False once the outermost group has been closed (the document's end).
     bool closeGroup()
     {
         m_unicodeFallback = 0;
@@ -433,19 +434,19 @@ private:
         case Word::Rtf:
             break;
         case Word::Ansi:
-            m_codePage = 1252;
+            setCodePage(1252);
             break;
         case Word::Mac:
-            m_codePage = 10000;
+            setCodePage(10000);
             break;
         case Word::Pc:
-            m_codePage = 437;
+            setCodePage(437);
             break;
         case Word::Pca:
-            m_codePage = 850;
+            setCodePage(850);
             break;
         case Word::AnsiCpg:
-            m_codePage = parameter;
+            setCodePage(parameter);
             break;
         case Word::Deff:
             m_defaultFont = parameter;
@@ -589,6 +590,12 @@ private:
         case Word::SpaceBefore: para.spaceBefore = parameter; break;
         case Word::SpaceAfter: para.spaceAfter = parameter; break;
         }
+    }
+
+    void setCodePage(int codePage)
+    {
+        m_codePage = codePage;
+        ++m_tablesVersion; // the bytes of fonts without a charset of their own change
     }
 
     void controlSymbol(char symbol)
