@@ -1,8 +1,10 @@
-// libFuzzer target: any bytes, loaded as the result box loads a file, must neither
-// crash nor trip AddressSanitizer or UndefinedBehaviorSanitizer.
+// libFuzzer target: any bytes, loaded as the result box loads a file and laid out as
+// the box lays it out, must neither crash, nor hang (Qt's layout loops on documents
+// that are too tall), nor trip AddressSanitizer or UndefinedBehaviorSanitizer.
 #include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -32,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // not only the plain-text path, sees what the fuzzer makes up.
     const QByteArray rtf = richtext::looksLikeRtf(bytes) ? bytes : "{\\rtf1 " + bytes;
     QTextDocument document;
+    document.setTextWidth(440); // about the result box's width
     richtext::loadDocument(document, rtf);
     (void)richtext::plainText(document);
+    (void)document.documentLayout()->documentSize();
 
     // The same document takes plain text afterwards, as the box does between jobs.
     richtext::loadDocument(document, bytes);

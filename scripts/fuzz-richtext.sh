@@ -38,6 +38,12 @@ fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz-richtext.XXXXXX")"
 cp -R "$root/fuzz/corpus/richtext" "$work/corpus"
 
+# The font libraries keep allocations for the life of the process; they are not leaks
+# of the reader's, and the project's suppression list says so.
+if [ -f "$root/scripts/lsan.supp" ]; then
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
+
 echo "fuzz-richtext: fuzzing for ${seconds} s"
 status=0
 QT_QPA_PLATFORM=offscreen "$fuzzer" \
