@@ -2,7 +2,7 @@
 // long the window spends loading a result, how much memory a large result
 // costs, and how long the window stays unresponsive during a whole job.
 //
-//   frontend_bench [--runs N]
+//   frontend_bench [--runs N] [--only startup,load,memory,job]
 //
 // Everything runs in this process on whatever Qt platform is set (the script
 // uses offscreen), except the start-up and memory figures, which each need a
