@@ -16,7 +16,15 @@ bool looksLikeRtf(QByteArrayView bytes);
 // Replaces the whole content of `document` with `bytes`: RTF when looksLikeRtf(),
 // otherwise plain Windows-1252 text whose line ends (CR LF, LF, lone CR) become
 // paragraph breaks. Never fails: a broken RTF document shows what could be read.
-// Time is linear in the input and memory a small multiple of it, whatever the input.
+// Leaves no undo step. Time is linear in the input and memory a small multiple of it,
+// whatever the input, and so is the box's layout of the result:
+// - a document that would be laid out taller than Qt can lay out (it loops past
+//   8,388,607 pixels) is shown up to where it would become too tall; the estimate
+//   uses the document's text width (a box sets it to its own) and, for plain text,
+//   its default font (a box sets it to its own);
+// - a run of over 2000 characters without a break opportunity gets a zero-width
+//   space (U+200B) after every 2000, which the plain text then holds.
+// Neither happens to a document a word processor or the engine writes for a message.
 void loadDocument(QTextDocument& document, QByteArrayView bytes);
 
 // The plain text a box holding `document` reports: equal to QTextEdit::toPlainText()
