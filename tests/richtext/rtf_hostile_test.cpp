@@ -203,7 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("x ").repeated(50000)},
         TallCase{"wide_characters_wrapping", "{\\rtf1\\fs400 " + QByteArray("\\u65021? ").repeated(60000) + "}",
                  (QString(QChar(0xFDFD)) + u' ').repeated(60000)},
-        TallCase{"plain_empty_lines", QByteArray(600000, '\n'), QString(600000, u'\n')},
         TallCase{"words_in_large_type", "{\\rtf1\\fs200 " + QByteArray("WWW ").repeated(200000) + "}",
                  QStringLiteral("WWW ").repeated(200000)}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -222,6 +221,17 @@ TEST(TallDocument, LongOrdinaryTextIsShownWhole)
     EXPECT_EQ(plainText(document), QString::fromLatin1(numbers));
 }
 
+// A plain file is the engine's result and goes to the clipboard: it is loaded whole,
+// however tall, and the layout still ends.
+TEST(TallDocument, PlainTextIsLoadedWhole)
+{
+    QTextDocument document;
+    document.setTextWidth(440);
+    loadDocument(document, QByteArray(600000, '\n'));
+    EXPECT_EQ(plainText(document), QString(600000, u'\n'));
+    EXPECT_GT(document.documentLayout()->documentSize().height(), 0);
+}
+
 } // namespace
 
 namespace {
@@ -232,39 +242,33 @@ struct RunCase {
     const char* name;
     QByteArray bytes;
     QString text;
+    QTextOption::WrapMode wrapMode;
 };
 
 class UnbrokenRun : public ::testing::TestWithParam<RunCase> {};
 
-// A run of text with nowhere to break a line gets an invisible break opportunity, a
-// zero-width space, after every 2000 characters: Qt wraps such a run in time that
-// grows with the square of its length. Words of real length are left alone.
-TEST_P(UnbrokenRun, GetsABreakOpportunityEvery2000Characters)
+// Qt wraps a run of text with nowhere to break a line in time that grows with the
+// square of its length, and anywhere in linear time. A document holding a run longer
+// than 2000 characters is wrapped anywhere; words of real length keep word wrapping.
+// The text is never changed for it.
+TEST_P(UnbrokenRun, LongRunsAreWrappedAnywhere)
 {
-    EXPECT_EQ(quillmark::richtext::test::loadedText(GetParam().bytes), GetParam().text);
-}
-
-QString brokenEvery2000(QChar c, int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i) {
-        if (i > 0 && i % 2000 == 0)
-            text += QChar(0x200B);
-        text += c;
-    }
-    return text;
+    QTextDocument document;
+    loadDocument(document, GetParam().bytes);
+    EXPECT_EQ(plainText(document), GetParam().text);
+    EXPECT_EQ(document.defaultTextOption().wrapMode(), GetParam().wrapMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnbrokenRun,
     ::testing::Values(
-        RunCase{"plain_run", QByteArray(5000, 'x'), brokenEvery2000(u'x', 5000)},
+        RunCase{"plain_run", QByteArray(5000, 'x'), QString(5000, u'x'), QTextOption::WrapAnywhere},
         RunCase{"rtf_run_across_groups", "{\\rtf1 " + QByteArray("{\\b xxxxx}").repeated(1000) + "}",
-                brokenEvery2000(u'x', 5000)},
+                QString(5000, u'x'), QTextOption::WrapAnywhere},
         RunCase{"longest_word_left_alone", QByteArray(2000, 'y') + " " + QByteArray(2000, 'z'),
-                QString(2000, u'y') + u' ' + QString(2000, u'z')},
+                QString(2000, u'y') + u' ' + QString(2000, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere},
         RunCase{"line_end_restarts_the_count", QByteArray(1500, 'y') + "\n" + QByteArray(1500, 'z'),
-                QString(1500, u'y') + u'\n' + QString(1500, u'z')}),
+                QString(1500, u'y') + u'\n' + QString(1500, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

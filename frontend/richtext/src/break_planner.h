@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -25,16 +26,16 @@ namespace quillmark::richtext {
 // Long words. Qt wraps a run of text that offers no break opportunity (no space,
 // hyphen or the like) in time that grows with the square of the run's length: a
 // megabyte of letters without a space takes half a minute to lay out, five megabytes
-// hours. After every maxUnbrokenRun characters of such a run it puts a zero-width space,
-// an invisible break opportunity. No word of a real document is that long; the plain
-// text of a run that is holds the zero-width spaces.
+// hours. Wrapping anywhere is linear. The text itself is never changed for it (the box
+// hands its plain text to the clipboard): a document holding a run longer than
+// maxUnbrokenRun is laid out with the wrap mode that breaks anywhere instead (see
+// hasLongUnbrokenRun).
 class BreakPlanner {
 public:
     static constexpr qsizetype minBlocks = 4096;
     static constexpr qsizetype bytesPerBlock = 64;
     static constexpr int maxLines = 64;
     static constexpr int maxUnbrokenRun = 2000;
-    static constexpr char16_t breakOpportunity = u'\u200B';
 
     explicit BreakPlanner(qsizetype inputSize)
         : m_budget(std::max(minBlocks, inputSize / bytesPerBlock))
@@ -61,26 +62,27 @@ public:
         return true;
     }
 
-    // True when a zero-width space is to come before `unit`, the next character of a
-    // line (line ends included).
-    bool breakBefore(char16_t unit)
+    // Whether `text` holds a run of more than maxUnbrokenRun characters without a
+    // break opportunity.
+    static bool hasLongUnbrokenRun(QStringView text)
     {
-        if (offersBreak(unit)) {
-            m_unbroken = 0;
-            return false;
+        int unbroken = 0;
+        for (const QChar character : text) {
+            if (offersBreak(character.unicode()) || character == QChar::ParagraphSeparator
+                || character == QChar::LineSeparator)
+                unbroken = 0;
+            else if (++unbroken > maxUnbrokenRun)
+                return true;
         }
-        if (++m_unbroken <= maxUnbrokenRun)
-            return false;
-        m_unbroken = 1;
-        return true;
+        return false;
     }
 
 private:
     // Spaces, hyphens, line ends and the wide scripts, where lines break between any two
-    // characters. Missing a rarer one only costs a needless zero-width space.
+    // characters. Missing a rarer one only costs wrapping anywhere.
     static bool offersBreak(char16_t unit)
     {
-        return QChar::isSpace(unit) || unit == u'-' || unit == u'\u00AD' || unit == breakOpportunity
+        return QChar::isSpace(unit) || unit == u'-' || unit == u'\u00AD' || unit == u'\u200B'
                || unit == u'\u2010' || unit == u'\u2013' || unit == u'\u2014'
                || (unit >= 0x2E80 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
     }
@@ -95,7 +97,6 @@ private:
     qsizetype m_budget;
     qsizetype m_blocks = 1;
     int m_lines = 0;
-    int m_unbroken = 0; // characters since the last break opportunity
 };
 
 } // namespace quillmark::richtext

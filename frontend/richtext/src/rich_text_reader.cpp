@@ -2,7 +2,6 @@
 
 #include "quillmark/richtext/cp1252.h"
 #include "break_planner.h"
-#include "height_guard.h"
 #include "rtf_reader.h"
 
 #include <QTextCursor>
@@ -26,46 +25,39 @@ double layoutWidth(const QTextDocument& document)
     return document.textWidth() - 2 * document.documentMargin();
 }
 
-// The height of one em of the document's own font, which plain text is shown in.
-double emOf(const QTextDocument& document)
-{
-    const QFont font = document.defaultFont();
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    return std::max(font.pointSizeF(), 1.0) * HeightGuard::pixelsPerPoint;
-}
-
 // The file's text with each line end (CR LF, LF or a lone CR) as a paragraph end, or,
-// where the break planner says so, a line separator; as much of it as the height
-// guard lets through.
-QString plainTextOf(QByteArrayView bytes, double em, double width)
+// where the break planner says so, a line separator. All of it: the box's plain text
+// is what reaches the clipboard, so nothing is dropped or added.
+QString plainTextOf(QByteArrayView bytes)
 {
     BreakPlanner breaks(bytes.size());
-    HeightGuard height(width);
     QString text;
     text.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r' || byte == '\n') {
-            breaks.breakBefore(u'\n');
-            if (!height.endLine(em))
-                break;
             if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
             text.append(breaks.paragraphEnd() ? QChar(u'\n') : QChar(QChar::LineSeparator));
         } else {
-            const char16_t character = cp1252::toUnicode(byte);
-            if (breaks.breakBefore(character)) {
-                if (!height.addCharacter(BreakPlanner::breakOpportunity, em))
-                    break;
-                text.append(QChar(BreakPlanner::breakOpportunity));
-            }
-            if (!height.addCharacter(character, em))
-                break;
-            text.append(QChar(character));
+            text.append(QChar(cp1252::toUnicode(byte)));
         }
     }
     return text;
+}
+
+// Long runs without a break opportunity are wrapped anywhere, which Qt does in linear
+// time; other text at word boundaries, as a box does by default. Chosen before the
+// layout that the new content causes, so that Qt never wraps a long run word-wise.
+void chooseWrapMode(QTextDocument& document, QStringView text)
+{
+    QTextOption option = document.defaultTextOption();
+    const auto mode = BreakPlanner::hasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere
+                                                             : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (option.wrapMode() == mode)
+        return;
+    option.setWrapMode(mode);
+    document.setDefaultTextOption(option);
 }
 
 } // namespace
@@ -73,7 +65,9 @@ QString plainTextOf(QByteArrayView bytes, double em, double width)
 void loadDocument(QTextDocument& document, QByteArrayView bytes)
 {
     if (!looksLikeRtf(bytes)) {
-        document.setPlainText(plainTextOf(bytes, emOf(document), layoutWidth(document)));
+        const QString text = plainTextOf(bytes);
+        chooseWrapMode(document, text);
+        document.setPlainText(text);
         return;
     }
     // Loading replaces the content the way setPlainText() does: no undo step is kept
@@ -85,6 +79,7 @@ void loadDocument(QTextDocument& document, QByteArrayView bytes)
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     readRtf(cursor, bytes, layoutWidth(document));
+    chooseWrapMode(document, document.toRawText());
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }

@@ -843,8 +843,6 @@ private:
     // turns a paragraph separator into a block with the block format in force.
     void pushUnit(char16_t unit, double spacing = 0)
     {
-        if (m_breaks.breakBefore(unit))
-            addToRun(BreakPlanner::breakOpportunity, 0);
         addToRun(unit, spacing);
     }
 
