@@ -386,6 +386,8 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
     if (!dataFile)
         return fail(folder, ResultCode::DataFileMissing);
     TextModeReader data(dataFile.get());
+    if (mode == EngineMode::Decode)
+        data.keepCarriageReturns();
     // The result is written as the input is read. Should message.ect be the
     // very file being read, the input is read to its end first, as it must be
     // before the result truncates it.

@@ -56,6 +56,12 @@ std::span<const char> TextModeReader::next()
             size += fresh;
         }
 
+        if (!m_joinCrLf) {
+            if (size > 0)
+                return {buffer, size};
+            continue;
+        }
+
         // Drop each CR that a LF follows. A CR at the end of the piece waits
         // for the next one, unless the text has ended there.
         std::size_t kept = 0;

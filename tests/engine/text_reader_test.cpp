@@ -33,6 +33,11 @@ TEST_P(TextReaderTest, TranslatesAtEveryPieceSize)
         TextModeReader reader(GetParam().raw, piece);
         EXPECT_EQ(readAll(reader), GetParam().text) << "pieces of " << piece;
     }
+    // Keeping CR LF pairs leaves everything else as it was.
+    TextModeReader keeping(GetParam().raw, 4);
+    keeping.keepCarriageReturns();
+    EXPECT_EQ(readAll(keeping), GetParam().raw.substr(0, GetParam().raw.find('\x1a')));
+
     TextModeReader ahead(GetParam().raw, 3);
     ahead.readAhead();
     EXPECT_EQ(readAll(ahead), GetParam().text);

@@ -25,6 +25,11 @@ public:
     // read error ends the text like the end of the file.
     std::span<const char> next();
 
+    // Leaves CR LF pairs as they are (byte 26 still ends the text), for a
+    // reader to which CR and LF are alike: both are white space to the number
+    // reader. Saves a pass over every piece.
+    void keepCarriageReturns() { m_joinCrLf = false; }
+
     // Reads all the text that is left into memory, so that the source file may
     // be overwritten before the text is consumed.
     void readAhead();
@@ -39,6 +44,7 @@ private:
     std::string m_ahead;
     bool m_useAhead = false;
     bool m_aheadDelivered = false;
+    bool m_joinCrLf = true;
     bool m_pendingCr = false;
     bool m_ended = false;
 };
