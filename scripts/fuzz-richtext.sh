@@ -22,11 +22,11 @@ case "$seconds" in
 esac
 
 echo "fuzz-richtext: configuring the clang build in $build"
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLMARK_FUZZ=ON -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_FRONTEND=ON >"$build.configure.log" 2>&1 \
-  || { cat "$build.configure.log" >&2; exit 1; }
-rm -f "$build.configure.log"
+  -DQUILLMARK_FUZZ=ON -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_FRONTEND=ON >"$build/configure.log" 2>&1 \
+  || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" --target richtext_fuzzer -j2
 
 fuzzer="$(find "$build" -type f -name richtext_fuzzer -perm -u+x | head -n 1)"
