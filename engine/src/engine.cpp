@@ -204,11 +204,13 @@ public:
     DecodedWriter(const DecodedWriter&) = delete;
     DecodedWriter& operator=(const DecodedWriter&) = delete;
 
+    // reserve() may fill the array to the last place, so the room is looked
+    // at before writing, not after.
     void put(unsigned char character)
     {
-        m_staged[m_count++] = character;
-        if (m_count == m_staged.size()) [[unlikely]]
+        if (m_count == kStaged) [[unlikely]]
             drain();
+        m_staged[m_count++] = character;
     }
 
     // Wider than a byte on purpose: stores of bytes may alias anything, so
@@ -251,10 +253,8 @@ private:
     std::size_t m_count = 0;
 };
 
-// Turns the numbers read into characters. Encoded text repeats a few hundred
-// distinct numbers at most, so the character of each short number is
-// remembered by the number's bytes, sparing the reading and the division when
-// it comes again. message.ect is created when the first number arrives.
+// Turns the numbers read into characters. message.ect is created when the
+// first number arrives.
 class Decoder {
 public:
     Decoder(const std::filesystem::path& folder, std::int32_t digest) : m_folder(folder), m_divider(digest) {}
@@ -262,27 +262,16 @@ public:
     void operator()(double value) { put(decodeValue(value, m_divider)); }
     void operator()(std::int64_t whole) { put(decodeValue(whole, m_divider)); }
 
-    std::size_t recall(std::span<const std::uint64_t> tokens)
+    // The character of a whole number, which the number reader remembers.
+    unsigned char translate(std::int64_t whole) const { return decodeValue(whole, m_divider); }
+    void emit(std::span<const unsigned char> characters)
     {
-        if (m_writer == nullptr)
-            return 0; // nothing remembered yet, or nowhere to write
-        DecodedWriter::Staged* out = m_writer->reserve(tokens.size());
-        const Slot* const slots = m_slots.data();
-        std::size_t taken = 0;
-        for (; taken < tokens.size(); ++taken) {
-            const Slot& slot = slots[slotOf(tokens[taken])];
-            if (slot.token != tokens[taken])
-                break;
-            out[taken] = slot.character;
-        }
-        m_writer->commit(taken);
-        return taken;
-    }
-    void remember(std::uint64_t token, std::int64_t whole)
-    {
-        const unsigned char character = decodeValue(whole, m_divider);
-        m_slots[slotOf(token)] = {token, character};
-        put(character);
+        if (m_writer == nullptr && !open())
+            return;
+        DecodedWriter::Staged* out = m_writer->reserve(characters.size());
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            out[i] = characters[i];
+        m_writer->commit(characters.size());
     }
 
     bool anyNumber() const { return m_output.has_value() || m_unwritable; }
@@ -295,19 +284,6 @@ public:
     }
 
 private:
-    struct Slot {
-        std::uint64_t token = 0; // no token is all zero bytes: an empty slot never matches
-        unsigned char character = 0;
-    };
-    static constexpr unsigned kSlotBits = 10;
-
-    // Tokens differ mostly in the low bits of their bytes: folding the
-    // halves before the multiplicative hash keeps them apart.
-    static std::size_t slotOf(std::uint64_t token)
-    {
-        return static_cast<std::size_t>(((token ^ (token >> 28)) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
-    }
-
     void put(unsigned char character)
     {
         if (m_writer == nullptr) [[unlikely]] {
@@ -334,7 +310,6 @@ private:
 
     const std::filesystem::path& m_folder;
     DigestDivider m_divider;
-    std::vector<Slot> m_slots = std::vector<Slot>(std::size_t{1} << kSlotBits);
     File m_message;
     std::optional<DecodedWriter> m_output;
     DecodedWriter* m_writer = nullptr;

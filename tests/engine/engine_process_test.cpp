@@ -153,3 +153,38 @@ TEST_F(EngineProcess, LargeInputsAgreeWithTheStraightforwardReading)
 }
 
 } // namespace
+
+namespace {
+
+// Decoding mixes numbers taken from memory a block at a time with numbers read
+// one by one (new ones, exponent forms, long ones); every way they can fall
+// across the decoder's internal buffers must give the straightforward result.
+TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheStraightforwardReading)
+{
+    const std::string key = "Quill&Ink-42";
+    const auto digest = quillmark::compute_key_digest(key);
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 random(seed);
+        std::string numbers;
+        while (numbers.size() < 1'000'000) {
+            const auto pick = random() % 1000;
+            if (pick < 850) { // one of a few dozen products, as encoded text is
+                numbers += quillmark::formatProduct(quillmark::encodeCharacter(
+                    static_cast<unsigned char>("etaoin shrdlu\n"[random() % 14]), digest));
+            } else if (pick < 900) { // a number not seen before
+                numbers += std::to_string(static_cast<int>(random() % 2000000) - 1000000);
+            } else if (pick < 950) { // a form read the long way
+                numbers += "1.23457e+006";
+            } else {
+                numbers += "000000000012345";
+            }
+            numbers += pick % 7 == 0 ? "\r\n" : " ";
+        }
+        put("key.ect", " 1 \r\n" + key + "\r\n");
+        put("data.ect", numbers);
+        EXPECT_EQ(runEngine(), 0);
+        ASSERT_EQ(read("message.ect"), referenceDecode(numbers, digest)) << "mix " << seed;
+    }
+}
+
+} // namespace

@@ -95,37 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A sink that remembers numbers by their bytes, as the decoder does; it must
-// see the same numbers as one that does not.
-struct RememberingSink {
+// A sink that turns whole numbers into bytes, as the decoder does, so that the
+// reader remembers them by their tokens: it must see the same numbers, in the
+// same order, as one that does not. Its byte is the number's index among those
+// seen, and the numbers are looked up again from it.
+struct TranslatingSink {
     std::vector<double>& values;
-    std::map<std::uint64_t, std::int64_t> known;
+    std::vector<std::int64_t> known;
 
     void operator()(double value) { values.push_back(value); }
     void operator()(std::int64_t whole) { values.push_back(static_cast<double>(whole)); }
-    std::size_t recall(std::span<const std::uint64_t> tokens)
+    unsigned char translate(std::int64_t whole)
     {
-        std::size_t taken = 0;
-        for (; taken < tokens.size(); ++taken) {
-            const auto found = known.find(tokens[taken]);
-            if (found == known.end())
-                break;
-            values.push_back(static_cast<double>(found->second));
-        }
-        return taken;
+        known.push_back(whole);
+        return static_cast<unsigned char>(known.size() - 1);
     }
-    void remember(std::uint64_t token, std::int64_t whole)
+    void emit(std::span<const unsigned char> bytes)
     {
-        known[token] = whole;
-        values.push_back(static_cast<double>(whole));
+        for (const unsigned char byte : bytes)
+            values.push_back(static_cast<double>(known.at(byte)));
     }
 };
-static_assert(quillmark::RemembersTokens<RememberingSink>);
+static_assert(quillmark::TranslatesWholeNumbers<TranslatingSink>);
 
 std::vector<double> readRemembering(const std::string& text)
 {
     std::vector<double> values;
-    RememberingSink sink{values, {}};
+    TranslatingSink sink{values, {}};
     NumberScanner scanner;
     if (scanner.feed({text.data(), text.size()}, sink))
         scanner.finish(sink);

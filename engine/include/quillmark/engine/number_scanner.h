@@ -31,17 +31,17 @@
 
 namespace quillmark {
 
-// A sink that remembers tokens: the scanner offers it the tokens of up to
-// eight bytes, each packed in a word, a run at a time before reading them.
-// recall(tokens) takes as many from the front of the run as it remembers, in
-// order, and says how many; the scanner reads the first one it did not take
-// and, if that is a plain whole number, calls remember(token, whole) instead
-// of sink(whole).
+// A sink that turns whole numbers into bytes (the decoder: into characters),
+// always the same byte for the same number. The scanner then remembers the
+// byte of each token of up to eight bytes by the token's bytes, sparing the
+// reading and the turning when the token comes again, and hands the sink the
+// bytes of a whole block of tokens at once: translate(whole) returns the byte
+// for a number and emit(bytes) takes bytes in the order of their numbers.
+// Numbers read the long way still reach sink(double) or sink(std::int64_t).
 template <typename Sink>
-concept RemembersTokens = requires(Sink& sink, std::span<const std::uint64_t> tokens, std::uint64_t token,
-                                   std::int64_t whole) {
-    { sink.recall(tokens) } -> std::same_as<std::size_t>;
-    sink.remember(token, whole);
+concept TranslatesWholeNumbers = requires(Sink& sink, std::int64_t whole, std::span<const unsigned char> bytes) {
+    { sink.translate(whole) } -> std::same_as<unsigned char>;
+    sink.emit(bytes);
 };
 
 class NumberScanner {
@@ -106,6 +106,21 @@ private:
     }
     template <typename Sink>
     const char* scanBlocks(const char* p, const char* end, Sink& sink);
+
+    // The byte a translating sink made of each short token, by the token's
+    // bytes (no token is all zero bytes, so an empty slot never matches).
+    struct Remembered {
+        std::uint64_t token = 0;
+        unsigned char byte = 0;
+    };
+    static constexpr unsigned kRememberedBits = 10;
+    // Tokens differ mostly in the low bits of their bytes: folding the halves
+    // before the multiplicative hash keeps them apart.
+    static std::size_t slotOf(std::uint64_t token)
+    {
+        return static_cast<std::size_t>(((token ^ (token >> 28)) * 0x9E3779B97F4A7C15u) >> (64 - kRememberedBits));
+    }
+    std::vector<Remembered> m_remembered;
 
     static std::uint64_t load8(const char* text)
     {
@@ -189,7 +204,11 @@ bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
 template <typename Sink>
 const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink& sink)
 {
-    constexpr bool remembers = RemembersTokens<std::remove_cvref_t<Sink>>;
+    constexpr bool translates = TranslatesWholeNumbers<std::remove_cvref_t<Sink>>;
+    if constexpr (translates) {
+        if (m_remembered.empty())
+            m_remembered.resize(std::size_t{1} << kRememberedBits);
+    }
     // 64 bytes a step, plus room for an eight-byte load at the last token.
     while (end - p >= 64 + 8) {
         const std::uint64_t space = spaceMask(p);
@@ -201,13 +220,10 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
         std::uint64_t starts = text & ((space << 1) | 1u);
         std::uint64_t ends = space & (text << 1);
 
-        // The block's tokens of up to eight bytes, each as one word with the
-        // bytes past its end cleared. At most 32 fit: each ends in a blank.
-        std::array<std::uint64_t, 32> tokens;
-        std::array<std::uint8_t, 32> offsets;
-        std::array<std::uint8_t, 32> lengths;
-        unsigned count = 0;
-        const char* stop = nullptr; // a longer token, read the long way
+        // At most 32 tokens fit in a block: each ends in white space.
+        [[maybe_unused]] std::array<unsigned char, 32> made;
+        [[maybe_unused]] unsigned count = 0;
+        const char* stop = nullptr; // where to go on the long way
         while (ends != 0) {
             const auto start = static_cast<unsigned>(std::countr_zero(starts));
             const auto length = static_cast<unsigned>(std::countr_zero(ends)) - start;
@@ -215,35 +231,52 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
                 stop = p + start;
                 break;
             }
-            tokens[count] = load8(p + start) & (~std::uint64_t{0} >> (64u - 8u * length));
-            offsets[count] = static_cast<std::uint8_t>(start);
-            lengths[count] = static_cast<std::uint8_t>(length);
-            ++count;
+            if constexpr (translates) {
+                // The token as one word, the bytes past its end cleared.
+                const std::uint64_t token = load8(p + start) & (~std::uint64_t{0} >> (64u - 8u * length));
+                Remembered& remembered = m_remembered[slotOf(token)];
+                if (remembered.token == token) {
+                    made[count++] = remembered.byte;
+                    starts &= starts - 1;
+                    ends &= ends - 1;
+                    continue;
+                }
+                const char* digits = p + start;
+                unsigned digitCount = length;
+                const bool negative = *digits == '-';
+                if (*digits == '-' || *digits == '+') {
+                    ++digits;
+                    --digitCount;
+                }
+                if (digitCount == 0 || leadingDigits(digits) < digitCount) {
+                    stop = p + start; // not a plain whole number: read it the long way
+                    break;
+                }
+                const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, digitCount));
+                const unsigned char byte = sink.translate(negative ? -magnitude : magnitude);
+                remembered = {token, byte};
+                made[count++] = byte;
+            } else {
+                const char* digits = p + start;
+                unsigned digitCount = length;
+                const bool negative = *digits == '-';
+                if (*digits == '-' || *digits == '+') {
+                    ++digits;
+                    --digitCount;
+                }
+                if (digitCount == 0 || leadingDigits(digits) < digitCount) {
+                    stop = p + start; // not a plain whole number: read it the long way
+                    break;
+                }
+                const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, digitCount));
+                sink(negative ? -magnitude : magnitude);
+            }
             starts &= starts - 1;
             ends &= ends - 1;
         }
-
-        for (unsigned done = 0; done < count; ++done) {
-            if constexpr (remembers) {
-                done += static_cast<unsigned>(sink.recall(std::span<const std::uint64_t>(tokens.data() + done, count - done)));
-                if (done == count)
-                    break;
-            }
-            const char* digits = p + offsets[done];
-            unsigned digitCount = lengths[done];
-            const bool negative = *digits == '-';
-            if (*digits == '-' || *digits == '+') {
-                ++digits;
-                --digitCount;
-            }
-            if (digitCount == 0 || leadingDigits(digits) < digitCount)
-                return p + offsets[done]; // not a plain whole number: read it the long way
-            const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, digitCount));
-            const std::int64_t whole = negative ? -magnitude : magnitude;
-            if constexpr (remembers)
-                sink.remember(tokens[done], whole);
-            else
-                sink(whole);
+        if constexpr (translates) {
+            if (count != 0)
+                sink.emit(std::span<const unsigned char>(made.data(), count));
         }
         if (stop != nullptr)
             return stop;
