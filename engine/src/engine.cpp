@@ -174,21 +174,53 @@ std::optional<ResultCode> encodeData(const std::filesystem::path& folder, TextMo
 
     const ProductTable table(digest);
     OutputBuffer output(message.get());
-    // Blocks of characters whose longest output fits the buffer's room, so
-    // that the inner loop keeps its position in a register.
+    const auto encode = [&](unsigned char c, char*& out) {
+        const ProductTable::Entry& entry = table.entries[c];
+        std::memcpy(out, entry.data(), entry.size());
+        out += static_cast<unsigned char>(entry.back());
+    };
+    // The reader leaves CR LF pairs alone (see below): a CR that a LF follows
+    // is dropped here, in the same pass, and one at the end of a piece waits
+    // for the next piece. Blocks of characters whose longest output fits the
+    // buffer's room keep the output position in a register.
     constexpr std::size_t kBlock = OutputBuffer::kCapacity / sizeof(ProductTable::Entry) / 4;
+    bool pendingCr = false;
     for (; !piece.empty(); piece = data.next()) {
-        for (std::size_t at = 0; at < piece.size(); at += kBlock) {
-            const std::size_t count = std::min(kBlock, piece.size() - at);
-            char* out = output.reserve(count * sizeof(ProductTable::Entry));
+        const char* const text = piece.data();
+        const std::size_t size = piece.size();
+        if (pendingCr) {
+            pendingCr = false;
+            if (text[0] != '\n') {
+                char* out = output.reserve(sizeof(ProductTable::Entry));
+                char* const start = out;
+                encode('\r', out);
+                output.advance(static_cast<std::size_t>(out - start));
+            }
+        }
+        for (std::size_t at = 0; at < size; at += kBlock) {
+            const std::size_t stop = std::min(size, at + kBlock);
+            char* out = output.reserve((stop - at) * sizeof(ProductTable::Entry));
             char* const start = out;
-            for (const char c : piece.subspan(at, count)) {
-                const ProductTable::Entry& entry = table.entries[static_cast<unsigned char>(c)];
-                std::memcpy(out, entry.data(), entry.size());
-                out += static_cast<unsigned char>(entry.back());
+            for (std::size_t i = at; i < stop; ++i) {
+                const auto c = static_cast<unsigned char>(text[i]);
+                if (c == '\r') [[unlikely]] {
+                    if (i + 1 == size) {
+                        pendingCr = true;
+                        continue;
+                    }
+                    if (text[i + 1] == '\n')
+                        continue;
+                }
+                encode(c, out);
             }
             output.advance(static_cast<std::size_t>(out - start));
         }
+    }
+    if (pendingCr) { // the text ended right after a CR
+        char* out = output.reserve(sizeof(ProductTable::Entry));
+        char* const start = out;
+        encode('\r', out);
+        output.advance(static_cast<std::size_t>(out - start));
     }
     output.flush();
     return std::nullopt;
@@ -361,8 +393,9 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
     if (!dataFile)
         return fail(folder, ResultCode::DataFileMissing);
     TextModeReader data(dataFile.get());
-    if (mode == EngineMode::Decode)
-        data.keepCarriageReturns();
+    // Both directions take CR LF pairs as they come: to the number reader CR
+    // and LF are alike, and encoding joins each pair itself as it goes.
+    data.keepCarriageReturns();
     // The result is written as the input is read. Should message.ect be the
     // very file being read, the input is read to its end first, as it must be
     // before the result truncates it.
