@@ -131,8 +131,10 @@ TEST_F(EngineProcess, LargeInputsAgreeWithTheStraightforwardReading)
     const std::string words[] = {"the ", "quick ", "brown\r\n", "fox\r", "\xE9t\xE9 ", "\n", "jumps ", "\t"};
     while (text.size() < 3'500'000)
         text += words[random() % 8];
-    for (const std::size_t boundary : {std::size_t{1} << 20, std::size_t{2} << 20, std::size_t{3} << 20})
+    // A CR LF pair split by the engine's 1 MiB reads, and a lone CR at the end of one.
+    for (const std::size_t boundary : {std::size_t{1} << 20, std::size_t{2} << 20})
         text.replace(boundary - 1, 2, "\r\n");
+    text.replace((std::size_t{3} << 20) - 1, 2, "\rx");
     const std::string key = "a longer key \xFF";
     const auto digest = quillmark::compute_key_digest(key);
 
