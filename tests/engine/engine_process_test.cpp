@@ -165,8 +165,8 @@ TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheStraightforwardReading
 {
     const std::string key = "Quill&Ink-42";
     const auto digest = quillmark::compute_key_digest(key);
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        std::mt19937 random(seed);
+    for (const unsigned mix : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 random(mix);
         std::string numbers;
         while (numbers.size() < 1'000'000) {
             const auto pick = random() % 1000;
@@ -185,7 +185,7 @@ TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheStraightforwardReading
         put("key.ect", " 1 \r\n" + key + "\r\n");
         put("data.ect", numbers);
         EXPECT_EQ(runEngine(), 0);
-        ASSERT_EQ(read("message.ect"), referenceDecode(numbers, digest)) << "mix " << seed;
+        ASSERT_EQ(read("message.ect"), referenceDecode(numbers, digest)) << "mix " << mix;
     }
 }
 

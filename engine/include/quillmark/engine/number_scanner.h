@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +84,22 @@ private:
         value = (value * 100u + (value >> 16)) & 0x0000FFFF0000FFFFu;
         return static_cast<std::uint32_t>(value * 10000u + (value >> 32));
     }
+    // The value of the `length` (1 to 8) bytes at `text` when they are a plain
+    // whole number, an optional sign and digits; nothing otherwise. Reads up
+    // to nine bytes.
+    static std::optional<std::int64_t> plainWhole(const char* text, unsigned length)
+    {
+        const bool negative = *text == '-';
+        if (*text == '-' || *text == '+') {
+            ++text;
+            --length;
+        }
+        if (length == 0 || leadingDigits(text) < length)
+            return std::nullopt;
+        const auto magnitude = static_cast<std::int64_t>(parseDigits(text, length));
+        return negative ? -magnitude : magnitude;
+    }
+
     // Bit i tells whether text[i] is white space, for the 64 bytes at `text`.
     static std::uint64_t spaceMask(const char* text)
     {
@@ -209,7 +226,7 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
         if (m_remembered.empty())
             m_remembered.resize(std::size_t{1} << kRememberedBits);
     }
-    // 64 bytes a step, plus room for an eight-byte load at the last token.
+    // 64 bytes a step, plus room for reading the last token word-wise.
     while (end - p >= 64 + 8) {
         const std::uint64_t space = spaceMask(p);
         const std::uint64_t text = ~space;
@@ -241,35 +258,21 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
                     ends &= ends - 1;
                     continue;
                 }
-                const char* digits = p + start;
-                unsigned digitCount = length;
-                const bool negative = *digits == '-';
-                if (*digits == '-' || *digits == '+') {
-                    ++digits;
-                    --digitCount;
-                }
-                if (digitCount == 0 || leadingDigits(digits) < digitCount) {
-                    stop = p + start; // not a plain whole number: read it the long way
+                const std::optional<std::int64_t> whole = plainWhole(p + start, length);
+                if (!whole) {
+                    stop = p + start; // read it the long way
                     break;
                 }
-                const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, digitCount));
-                const unsigned char byte = sink.translate(negative ? -magnitude : magnitude);
+                const unsigned char byte = sink.translate(*whole);
                 remembered = {token, byte};
                 made[count++] = byte;
             } else {
-                const char* digits = p + start;
-                unsigned digitCount = length;
-                const bool negative = *digits == '-';
-                if (*digits == '-' || *digits == '+') {
-                    ++digits;
-                    --digitCount;
-                }
-                if (digitCount == 0 || leadingDigits(digits) < digitCount) {
-                    stop = p + start; // not a plain whole number: read it the long way
+                const std::optional<std::int64_t> whole = plainWhole(p + start, length);
+                if (!whole) {
+                    stop = p + start; // read it the long way
                     break;
                 }
-                const auto magnitude = static_cast<std::int64_t>(parseDigits(digits, digitCount));
-                sink(negative ? -magnitude : magnitude);
+                sink(*whole);
             }
             starts &= starts - 1;
             ends &= ends - 1;
