@@ -85,6 +85,19 @@ wait_for clipboard_is '12312 17955 1710 '
 check "encode job, clipboard seen from another process" \
     "$(xclip -o -selection clipboard 2>/dev/null)" '12312 17955 1710 '
 
+# Decode mode, the numbers pasted into the upper box (where the switch puts
+# the focus), the same key, Enter: the message comes back, with the line end
+# that the upper box's text gets when it is written.
+key ctrl+d
+wait_for title_is 'Orvale Quillmark · Decode'
+key ctrl+v
+key Tab
+xdotool type k
+key Return
+wait_for clipboard_is 'Hi'
+check "decode job gives the message back" "$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ')" \
+    "$(printf 'Hi\n' | od -An -c | tr -s ' ')"
+
 # Ctrl+A from inside the upper box opens the about box, which closes by itself.
 # The job left the focus in the lower box; the upper box comes next.
 key Tab
@@ -104,6 +117,33 @@ check "settings written at Exit" "$(tail -n 4 "$folder/pos" | od -An -c | tr -s 
 for file in key.ect data.ect message.ect; do
     check "$file wiped at Exit" "$(od -An -c "$folder/$file" | tr -s ' ')" " \r \n"
 done
+
+# Started again, the program finds its options where they were left.
+(cd "$folder" && exec ./OrvaleQuillmark) &
+pid=$!
+if wait_for window_named 'Orvale Quillmark · Encode'; then
+    focus_main
+    key ctrl+t
+    wait_for window_named 'Interval is now of: 2 seconds'
+    check "the delay restored" "$(window_named 'Interval is now of: 2 seconds' | wc -l)" 1
+    key Escape
+    wait_for no_window_named 'Interval is now of: 2 seconds'
+    focus_main
+    # Options kept: the key is hidden, the result goes to the clipboard.
+    xclip -selection clipboard </dev/null
+    key Tab
+    xdotool type k
+    key Return
+    wait_for clipboard_is '1710 '
+    check "Auto Send to Clipboard restored" "$(xclip -o -selection clipboard 2>/dev/null)" '1710 '
+    focus_main
+    key ctrl+q
+    wait_for bash -c "! kill -0 $pid"
+    check "the options saved again" "$(tail -n 4 "$folder/pos" | od -An -c | tr -s ' ')" \
+        "$(printf ' 2000 \r\n 1 \r\n 1 \r\n 1 \r\n' | od -An -c | tr -s ' ')"
+else
+    check "the window showed again" "no" "yes"
+fi
 
 echo "session: $passes passed, $failures failed"
 exit $((failures > 0))
