@@ -55,11 +55,16 @@ peak() { ( cd "$1" && /usr/bin/time -f %M "$engine" ) 2>&1 | tail -n 1; }
 enc_kib=$(peak "$work/enc")
 dec_kib=$(peak "$work/dec")
 
-mean() { grep -A3 "\"command\": \"$1\"" "$work/times.json" | sed -n 's/.*"mean": \([0-9.e+-]*\).*/\1/p' | head -n 1; }
-awk -v ef="$(mean encode-floor)" -v e="$(mean encode)" -v df="$(mean decode-floor)" -v d="$(mean decode)" \
+stat() { # command name, field (mean or min)
+  grep -A12 "\"command\": \"$1\"" "$work/times.json" | sed -n "s/.*\"$2\": \([0-9.e+-]*\).*/\1/p" | head -n 1
+}
+# Mean over the runs, and the fastest run, which a busy or shared machine
+# disturbs least.
+awk -v ef="$(stat encode-floor mean)" -v e="$(stat encode mean)" -v df="$(stat decode-floor mean)" -v d="$(stat decode mean)" \
+    -v efm="$(stat encode-floor min)" -v em="$(stat encode min)" -v dfm="$(stat decode-floor min)" -v dm="$(stat decode min)" \
     -v in_mb="$(echo "$input_size / 1000000" | bc -l)" -v enc_mb="$(echo "$encoded_size / 1000000" | bc -l)" \
     -v ek="$enc_kib" -v dk="$dec_kib" 'BEGIN {
   printf "text %.1f MB, numbers %.1f MB\n", in_mb, enc_mb
-  printf "encode: %.3f s, %.0f MB/s of input, floor %.3f s, ratio %.2f, peak memory %.1f MiB\n", e, in_mb / e, ef, e / ef, ek / 1024
-  printf "decode: %.3f s, %.0f MB/s of input, floor %.3f s, ratio %.2f, peak memory %.1f MiB\n", d, enc_mb / d, df, d / df, dk / 1024
+  printf "encode: mean %.3f s, %.0f MB/s of input, floor %.3f s, ratio %.2f; fastest %.3f s, floor %.3f s, ratio %.2f; peak memory %.1f MiB\n", e, in_mb / e, ef, e / ef, em, efm, em / efm, ek / 1024
+  printf "decode: mean %.3f s, %.0f MB/s of input, floor %.3f s, ratio %.2f; fastest %.3f s, floor %.3f s, ratio %.2f; peak memory %.1f MiB\n", d, enc_mb / d, df, d / df, dm, dfm, dm / dfm, dk / 1024
 }'

@@ -262,20 +262,22 @@ private:
 
     void drain()
     {
-        std::size_t at = 0;
-        while (at < m_count) {
-            char* out = m_output.reserve(2 * kStaged);
-            char* const start = out;
-            for (; at < m_count; ++at) {
-                const auto character = static_cast<char>(m_staged[at]);
-                // A line feed becomes CR LF; anything else is itself, and
-                // the LF written after it is overwritten by what follows.
-                out[0] = character == '\n' ? '\r' : character;
-                out[1] = '\n';
-                out += 1 + (character == '\n');
-            }
-            m_output.advance(static_cast<std::size_t>(out - start));
+        // Locals, so that the byte stores below cannot make the compiler
+        // read the count again on every character.
+        const std::size_t count = m_count;
+        const Staged* const staged = m_staged.data();
+        char* out = m_output.reserve(2 * kStaged);
+        char* const start = out;
+        for (std::size_t at = 0; at < count; ++at) {
+            // A line feed becomes CR LF; anything else is itself, and the LF
+            // written after it is overwritten by what follows. Arithmetic,
+            // not a branch: line feeds come at no predictable rhythm.
+            const auto lineFeed = static_cast<unsigned>(staged[at] == '\n');
+            out[0] = static_cast<char>(staged[at] + lineFeed * unsigned{'\r' - '\n'});
+            out[1] = '\n';
+            out += 1 + lineFeed;
         }
+        m_output.advance(static_cast<std::size_t>(out - start));
         m_count = 0;
     }
 
