@@ -357,16 +357,14 @@ private:
             // it counts as one fallback character.
             if (hasParameter && parameter > 0)
                 m_pos += std::min<std::ptrdiff_t>(parameter, m_end - m_pos);
-            if (!skipping() && m_unicodeFallback > 0)
-                --m_unicodeFallback;
+            if (!skipping())
+                skipFallbackCharacter();
             return;
         }
         if (skipping())
             return;
-        if (m_unicodeFallback > 0) {
-            --m_unicodeFallback;
+        if (skipFallbackCharacter())
             return;
-        }
         if (m_starred) {
             m_starred = false;
             if (word != Word::ShownDestination) {
@@ -604,20 +602,16 @@ private:
             const int byte = readHexByte();
             if (skipping())
                 return;
-            if (m_unicodeFallback > 0) {
-                --m_unicodeFallback;
+            if (skipFallbackCharacter())
                 return;
-            }
             if (byte >= 0)
                 codedByte(static_cast<unsigned char>(byte));
             return;
         }
         if (skipping())
             return;
-        if (m_unicodeFallback > 0) {
-            --m_unicodeFallback;
+        if (skipFallbackCharacter())
             return;
-        }
         switch (symbol) {
         case '*':
             m_starred = true;
@@ -677,10 +671,8 @@ private:
     {
         if (skipping())
             return;
-        if (m_unicodeFallback > 0) {
-            --m_unicodeFallback;
+        if (skipFallbackCharacter())
             return;
-        }
         switch (state().destination) {
         case Destination::FontTable:
             if (byte == ';')
@@ -836,6 +828,16 @@ private:
         }
         pushUnit(unit);
         m_paragraphHasText = true;
+    }
+
+    // After \uN, the next characters of the document (up to \ucN of them) are the
+    // Unicode character's fallback for older readers: true when this one was.
+    bool skipFallbackCharacter()
+    {
+        if (m_unicodeFallback <= 0)
+            return false;
+        --m_unicodeFallback;
+        return true;
     }
 
     // Appends to the run of text in the current format, which is inserted when the
