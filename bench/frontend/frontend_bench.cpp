@@ -49,10 +49,7 @@ using quillmark::frontend::QtPlatform;
 class SilentDialogs final : public Dialogs {
 public:
     void messageBox(QWidget*, const QString&, const QString&) override {}
-    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
+    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 double milliseconds(qint64 nanoseconds)
@@ -73,8 +70,7 @@ std::int64_t steadyNanoseconds()
 {
     // CLOCK_MONOTONIC on Linux: one clock for every process, so a child's
     // reading compares with its parent's.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -119,13 +115,11 @@ class Words {
 public:
     QByteArray next()
     {
-        static const char* const kWords[] = {
-            "the",   "of",    "and",   "to",   "in",     "is",    "was",   "that",  "for",
-            "it",    "with",  "as",    "his",  "on",     "be",    "at",    "by",    "had",
-            "are",   "but",   "from",  "or",   "have",   "an",    "they",  "which", "one",
-            "you",   "were",  "her",   "all",  "she",    "there", "would", "their", "we",
-            "letter","key",   "number","quill","message","river", "window","paper", "light",
-            "evening","morning","garden","stone","Tuesday"};
+        static const char* const kWords[]
+            = {"the", "of", "and", "to", "in", "is", "was", "that", "for", "it", "with", "as", "his", "on", "be", "at",
+                "by", "had", "are", "but", "from", "or", "have", "an", "they", "which", "one", "you", "were", "her",
+                "all", "she", "there", "would", "their", "we", "letter", "key", "number", "quill", "message", "river",
+                "window", "paper", "light", "evening", "morning", "garden", "stone", "Tuesday"};
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
         const auto index = static_cast<std::size_t>(m_state >> 33) % std::size(kWords);
         return QByteArray(kWords[index]);
@@ -217,8 +211,7 @@ QByteArray rtfDocument(qsizetype size)
 
 QString sizeName(qsizetype size)
 {
-    return size >= 1000000 ? QStringLiteral("%1 MB").arg(size / 1000000)
-                           : QStringLiteral("%1 kB").arg(size / 1000);
+    return size >= 1000000 ? QStringLiteral("%1 MB").arg(size / 1000000) : QStringLiteral("%1 kB").arg(size / 1000);
 }
 
 // ---- A window in a temporary program folder ---------------------------------
@@ -230,8 +223,7 @@ public:
         if (withEngine) {
             const QString engine = m_folder.filePath(QStringLiteral("Quillmark"));
             if (!QFile::copy(QString::fromUtf8(QUILLMARK_ENGINE_FILE), engine)
-                || !QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner
-                                                      | QFile::ExeOwner))
+                || !QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
                 qFatal("cannot copy the engine into %s", qPrintable(m_folder.path()));
         }
         m_window = std::make_unique<MainWindow>(m_folder.path(), m_platform, m_dialogs);
@@ -250,10 +242,7 @@ public:
             qFatal("cannot write message.ect");
     }
 
-    template <typename T> T* child(const char* name)
-    {
-        return m_window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
 
 private:
     QTemporaryDir m_folder;
@@ -265,7 +254,7 @@ private:
 // ---- Loading a result -----------------------------------------------------
 
 struct LoadFigures {
-    double finish = 0;  // the finish_engine_job() call
+    double finish = 0; // the finish_engine_job() call
     double repaint = 0; // the window's repaint right after it
     qsizetype shown = 0;
 };
@@ -303,15 +292,17 @@ void loadFigures(int runs)
         qsizetype size;
     };
     const Case cases[] = {
-        {"numbers", EngineMode::Encode, 1000},   {"numbers", EngineMode::Encode, 100000},
-        {"numbers", EngineMode::Encode, 1000000}, {"text", EngineMode::Decode, 1000},
-        {"text", EngineMode::Decode, 100000},     {"text", EngineMode::Decode, 1000000},
+        {"numbers", EngineMode::Encode, 1000},
+        {"numbers", EngineMode::Encode, 100000},
+        {"numbers", EngineMode::Encode, 1000000},
+        {"text", EngineMode::Decode, 1000},
+        {"text", EngineMode::Decode, 100000},
+        {"text", EngineMode::Decode, 1000000},
         {"rtf", EngineMode::Decode, 100000},
     };
     std::printf("\n[load] finish_engine_job on a prepared message.ect, window shown; "
                 "median of runs\n");
-    std::printf("%-8s %-7s %8s %12s %12s %10s\n", "result", "size", "runs", "finish ms",
-                "repaint ms", "chars");
+    std::printf("%-8s %-7s %8s %12s %12s %10s\n", "result", "size", "runs", "finish ms", "repaint ms", "chars");
     Bench bench;
     for (const Case& c : cases) {
         const QByteArray result = QByteArrayView(c.kind) == "numbers" ? numbers(c.size)
@@ -319,9 +310,8 @@ void loadFigures(int runs)
                                                                       : rtfDocument(c.size);
         const int caseRuns = c.size >= 1000000 ? std::max(3, runs / 2) : runs;
         const LoadFigures f = measureLoad(bench, c.mode, result, caseRuns);
-        std::printf("%-8s %-7s %8d %12.2f %12.2f %10lld\n", c.kind,
-                    qPrintable(sizeName(result.size())), caseRuns, f.finish, f.repaint,
-                    static_cast<long long>(f.shown));
+        std::printf("%-8s %-7s %8d %12.2f %12.2f %10lld\n", c.kind, qPrintable(sizeName(result.size())), caseRuns,
+            f.finish, f.repaint, static_cast<long long>(f.shown));
         std::fflush(stdout);
     }
 }
@@ -349,8 +339,7 @@ public:
         qint64 busy;
     };
 
-    explicit GapMonitor(const QElapsedTimer& clock)
-        : m_clock(clock)
+    explicit GapMonitor(const QElapsedTimer& clock) : m_clock(clock)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
@@ -393,11 +382,7 @@ private:
 // Notes when the job's timer delivers its tick, before the window handles it.
 class TickWatch final : public QObject {
 public:
-    TickWatch(const QElapsedTimer& clock, qint64& at)
-        : m_clock(clock)
-        , m_at(at)
-    {
-    }
+    TickWatch(const QElapsedTimer& clock, qint64& at) : m_clock(clock), m_at(at) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -412,9 +397,15 @@ private:
     qint64& m_at;
 };
 
-enum Step { kStart, kWait, kFinish, kAfter, kStepCount };
-const char* const kStepNames[kStepCount] = {"start_engine_job", "engine and delay",
-                                            "finish_engine_job", "repaint after"};
+enum Step {
+    kStart,
+    kWait,
+    kFinish,
+    kAfter,
+    kStepCount
+};
+const char* const kStepNames[kStepCount]
+    = {"start_engine_job", "engine and delay", "finish_engine_job", "repaint after"};
 const char* const kStepShortNames[kStepCount] = {"start", "wait", "finish", "after"};
 
 struct JobFigures {
@@ -481,8 +472,7 @@ JobFigures measureJob(Bench& bench, EngineMode mode, const QString& input)
         int owner = 0;
         qint64 most = -1;
         for (int step = 0; step < kStepCount; ++step) {
-            const qint64 overlap = std::min(gap.to, bounds[step + 1])
-                - std::max(gap.from, bounds[step]);
+            const qint64 overlap = std::min(gap.to, bounds[step + 1]) - std::max(gap.from, bounds[step]);
             if (overlap > most) {
                 most = overlap;
                 owner = step;
@@ -555,7 +545,7 @@ void jobFigures(int runs)
     const QByteArray text17k = plainText(17500);
     Case cases[] = {
         {"encode, numbers 100 kB", EngineMode::Encode,
-         QString::fromLatin1(text17k).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))},
+            QString::fromLatin1(text17k).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))},
         {"decode, text 100 kB", EngineMode::Decode, decodeInput(plainText(100000))},
         {"decode, rtf 100 kB", EngineMode::Decode, decodeInput(richText)},
     };
@@ -575,8 +565,7 @@ void jobFigures(int runs)
         }
         // The mode switch as a user makes it: it clears the boxes.
         bench.window()
-            .findChild<QAction*>(c.mode == EngineMode::Decode ? QStringLiteral("decode")
-                                                              : QStringLiteral("encode"))
+            .findChild<QAction*>(c.mode == EngineMode::Decode ? QStringLiteral("decode") : QStringLiteral("encode"))
             ->trigger();
         std::vector<double> largest;
         std::vector<double> busiest;
@@ -607,12 +596,11 @@ void jobFigures(int runs)
                                      .arg(median(busiest), 0, 'f', 1)
                                      .arg(mostBusy, 0, 'f', 1)
                                      .arg(QString::fromLatin1(kStepShortNames[busiestStep]));
-        std::printf("%-23s %7lld %15s %22s", c.name, static_cast<long long>(shown),
-                    qPrintable(gapCell), qPrintable(busyCell));
+        std::printf(
+            "%-23s %7lld %15s %22s", c.name, static_cast<long long>(shown), qPrintable(gapCell), qPrintable(busyCell));
         for (int step = 0; step < kStepCount; ++step) {
-            QString cell = QStringLiteral("%1/%2")
-                               .arg(median(stepGap[step]), 0, 'f', 1)
-                               .arg(median(stepBusy[step]), 0, 'f', 1);
+            QString cell
+                = QStringLiteral("%1/%2").arg(median(stepGap[step]), 0, 'f', 1).arg(median(stepBusy[step]), 0, 'f', 1);
             if (step == kStart || step == kFinish)
                 cell += QStringLiteral(" (%1)").arg(median(stepTime[step]), 0, 'f', 1);
             std::printf(" %18s", qPrintable(cell));
@@ -623,7 +611,7 @@ void jobFigures(int runs)
     std::printf("idle window, same watch for 2 s: largest gap %.1f ms\n", idleGap(2000));
     std::printf("largest gap of any job run %.1f ms, of which busy at most %.1f ms (the window "
                 "must not freeze for more than 100 ms)\n",
-                worstGap, worstBusy);
+        worstGap, worstBusy);
 }
 
 // ---- Fresh processes: start-up and memory -----------------------------------
@@ -695,7 +683,7 @@ void startupFigures(int runs)
 {
     std::printf("\n[start-up] in-process: this program started afresh, MainWindow built and "
                 "shown, until its first paint is flushed (platform %s)\n",
-                qPrintable(QGuiApplication::platformName()));
+        qPrintable(QGuiApplication::platformName()));
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         const std::int64_t started = steadyNanoseconds();
@@ -708,9 +696,8 @@ void startupFigures(int runs)
         std::printf("no run reported a paint\n");
         return;
     }
-    std::printf("process start to first paint: median %.1f ms, min %.1f, max %.1f over %zu runs\n",
-                median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), times.size());
+    std::printf("process start to first paint: median %.1f ms, min %.1f, max %.1f over %zu runs\n", median(times),
+        *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()), times.size());
 }
 
 void memoryFigures(int runs)
@@ -718,26 +705,23 @@ void memoryFigures(int runs)
     std::printf("\n[memory] a fresh process with the window shown, before and after loading one "
                 "result: peak resident set (VmHWM) and resident set now (VmRSS); MiB, "
                 "median of runs\n");
-    std::printf("%-22s %12s %12s %12s %12s\n", "result", "peak before", "peak after",
-                "now before", "now after");
+    std::printf("%-22s %12s %12s %12s %12s\n", "result", "peak before", "peak after", "now before", "now after");
     struct Case {
         const char* name;
         const char* kind;
     };
-    for (const Case& c : {Case{"none", "none"}, Case{"1 MB numbers", "numbers"},
-                          Case{"1 MB text", "text"}}) {
+    for (const Case& c : {Case{"none", "none"}, Case{"1 MB numbers", "numbers"}, Case{"1 MB text", "text"}}) {
         std::vector<double> figures[4];
         for (int run = 0; run < runs; ++run) {
-            const auto line = childLine({QStringLiteral("--memory-child"), QString::fromLatin1(c.kind),
-                                         QStringLiteral("1000000")},
-                                        "peak");
+            const auto line = childLine(
+                {QStringLiteral("--memory-child"), QString::fromLatin1(c.kind), QStringLiteral("1000000")}, "peak");
             if (!line || line->size() < 5)
                 continue;
             for (int i = 0; i < 4; ++i)
                 figures[i].push_back(line->at(i + 1).toDouble() / 1024);
         }
-        std::printf("%-22s %12.1f %12.1f %12.1f %12.1f\n", c.name, median(figures[0]),
-                    median(figures[2]), median(figures[1]), median(figures[3]));
+        std::printf("%-22s %12.1f %12.1f %12.1f %12.1f\n", c.name, median(figures[0]), median(figures[2]),
+            median(figures[1]), median(figures[3]));
     }
 }
 
@@ -760,16 +744,13 @@ int main(int argc, char* argv[])
         else if (arguments[i] == u"--only" && i + 1 < arguments.size())
             only = arguments[++i].split(u',');
         else {
-            std::fprintf(stderr,
-                         "usage: frontend_bench [--runs N] [--only load,job,memory,startup]\n");
+            std::fprintf(stderr, "usage: frontend_bench [--runs N] [--only load,job,memory,startup]\n");
             return 2;
         }
     }
-    const auto wanted = [&](const char* part) {
-        return only.isEmpty() || only.contains(QString::fromLatin1(part));
-    };
-    std::printf("frontend_bench: Qt %s, platform %s, %d runs\n", qVersion(),
-                qPrintable(QGuiApplication::platformName()), runs);
+    const auto wanted = [&](const char* part) { return only.isEmpty() || only.contains(QString::fromLatin1(part)); };
+    std::printf(
+        "frontend_bench: Qt %s, platform %s, %d runs\n", qVersion(), qPrintable(QGuiApplication::platformName()), runs);
     if (wanted("startup"))
         startupFigures(runs);
     if (wanted("load"))

@@ -61,9 +61,7 @@ int main(int argc, char* argv[])
         _exit(127);
     }
 
-    const auto elapsed = [&] {
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
+    const auto elapsed = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
     double shown = -1;
     while (shown < 0 && elapsed() < 30000) {
         while (XPending(display) > 0) {

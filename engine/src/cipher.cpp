@@ -22,8 +22,8 @@ std::int32_t truncateToLow32(double value)
 }
 
 DigestDivider::DigestDivider(std::int32_t digest)
-    : m_divisor(digest < 0 ? 0u - static_cast<std::uint32_t>(digest) : static_cast<std::uint32_t>(digest))
-    , m_negativeDivisor(digest < 0)
+    : m_divisor(digest < 0 ? 0u - static_cast<std::uint32_t>(digest) : static_cast<std::uint32_t>(digest)),
+      m_negativeDivisor(digest < 0)
 {
     if (m_divisor > 1)
         m_multiplier = UINT64_MAX / m_divisor + 1;

@@ -139,8 +139,7 @@ KeyLine readKeyFile(TextModeReader& reader, EngineMode& mode)
         return {};
     mode = value == 1 ? EngineMode::Decode : EngineMode::Encode;
 
-    for (c = cursor.get(); c != TextCursor::kEnd && c != '\n'; c = cursor.get()) {
-    }
+    for (c = cursor.get(); c != TextCursor::kEnd && c != '\n'; c = cursor.get()) {}
     if (c == TextCursor::kEnd)
         return {};
     DigestAccumulator key;
@@ -259,7 +258,6 @@ public:
     void commit(std::size_t count) { m_count += count; }
 
 private:
-
     void drain()
     {
         // Locals, so that the byte stores below cannot make the compiler
@@ -404,8 +402,7 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
     if (sameFile(folder / kDataFileName, folder / kMessageFileName))
         data.readAhead();
 
-    return mode == EngineMode::Encode ? encodeData(folder, data, key.digest)
-                                      : decodeData(folder, data, key.digest);
+    return mode == EngineMode::Encode ? encodeData(folder, data, key.digest) : decodeData(folder, data, key.digest);
 }
 
 } // namespace quillmark

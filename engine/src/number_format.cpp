@@ -26,8 +26,8 @@ std::size_t formatProduct(std::int32_t product, char* out)
 {
     char* const start = out;
     // The magnitude of the most negative product, 2^31, still fits unsigned.
-    const std::uint32_t magnitude = product < 0 ? 0u - static_cast<std::uint32_t>(product)
-                                                : static_cast<std::uint32_t>(product);
+    const std::uint32_t magnitude
+        = product < 0 ? 0u - static_cast<std::uint32_t>(product) : static_cast<std::uint32_t>(product);
     if (product < 0)
         *out++ = '-';
     if (magnitude < 1000000u)

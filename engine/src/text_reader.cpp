@@ -10,14 +10,12 @@ constexpr char kEndOfFileByte = 26;
 }
 
 TextModeReader::TextModeReader(std::FILE* file, std::size_t chunkSize)
-    : m_file(file)
-    , m_buffer(std::max<std::size_t>(chunkSize, 2))
+    : m_file(file), m_buffer(std::max<std::size_t>(chunkSize, 2))
 {
 }
 
 TextModeReader::TextModeReader(std::string bytes, std::size_t chunkSize)
-    : m_memory(std::move(bytes))
-    , m_buffer(std::max<std::size_t>(chunkSize, 2))
+    : m_memory(std::move(bytes)), m_buffer(std::max<std::size_t>(chunkSize, 2))
 {
 }
 

@@ -7,7 +7,11 @@ namespace quillmark {
 std::string_view resultCodeText(ResultCode code)
 {
     static constexpr std::array<std::string_view, 5> texts = {
-        "#error1", "#error2", "#error3", "#error4", "#error5",
+        "#error1",
+        "#error2",
+        "#error3",
+        "#error4",
+        "#error5",
     };
     const auto index = static_cast<std::size_t>(static_cast<int>(code) - 1);
     return index < texts.size() ? texts[index] : std::string_view{};
@@ -22,8 +26,7 @@ std::string keyFileContents(EngineMode mode, std::string_view key)
     return text;
 }
 
-bool writeTransferFile(const std::filesystem::path& folder, std::string_view name,
-                       std::string_view bytes)
+bool writeTransferFile(const std::filesystem::path& folder, std::string_view name, std::string_view bytes)
 {
     std::FILE* file = openTransferFileForWriting(folder / name);
     if (file == nullptr)

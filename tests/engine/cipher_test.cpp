@@ -17,7 +17,10 @@ struct DigestCase {
     std::int32_t digest;
 };
 
-void PrintTo(const DigestCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DigestCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DigestTest : public ::testing::TestWithParam<DigestCase> {};
 
@@ -26,15 +29,12 @@ TEST_P(DigestTest, Digest)
     EXPECT_EQ(compute_key_digest(GetParam().key), GetParam().digest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DigestTest,
-    ::testing::Values(
-        DigestCase{"OneLetter", "A", 65 + 64},
+INSTANTIATE_TEST_SUITE_P(Keys, DigestTest,
+    ::testing::Values(DigestCase{"OneLetter", "A", 65 + 64},
         DigestCase{"OneByteAbove127CountsNegative", "\xE9", (0xE9 - 256) + 64},
         DigestCase{"ThirtyTwoPerPositionPlusOne", "abc", 97 + 98 + 99 + 32 * 4},
         DigestCase{"NulIsACharacter", std::string("a\0", 2), 97 + 0 + 32 * 3},
-        DigestCase{"NegativeDigest", std::string(10, '\x80'), 10 * -128 + 32 * 11},
-        DigestCase{"ZeroDigest", "\xC0", 0},
+        DigestCase{"NegativeDigest", std::string(10, '\x80'), 10 * -128 + 32 * 11}, DigestCase{"ZeroDigest", "\xC0", 0},
         DigestCase{"MinusOne", "\xBF", -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -42,7 +42,7 @@ TEST(DigestWrapTest, SumWrapsAroundInThirtyTwoBits)
 {
     // 16777216 bytes of 127 sum to 159 * 2^24 + 32, past 2^31.
     EXPECT_EQ(compute_key_digest(std::string(16777216, '\x7F')),
-              static_cast<std::int32_t>(static_cast<std::uint32_t>(159u * 16777216u + 32u)));
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(159u * 16777216u + 32u)));
 }
 
 TEST(EncodeTest, ProductsAreSignedCodesTimesTheDigest)
@@ -55,8 +55,8 @@ TEST(EncodeTest, ProductsAreSignedCodesTimesTheDigest)
 TEST(EncodeTest, ProductWrapsAroundInThirtyTwoBits)
 {
     EXPECT_EQ(encodeCharacter(127, INT32_MAX), static_cast<std::int32_t>(0x7fffff81)); // 127 * (2^31 - 1) mod 2^32
-    EXPECT_EQ(encodeCharacter(0x80, INT32_MIN), 0);                                    // -128 * -2^31 = 2^38
-    EXPECT_EQ(encodeCharacter(0xFF, INT32_MIN), INT32_MIN);                            // -1 * -2^31 wraps
+    EXPECT_EQ(encodeCharacter(0x80, INT32_MIN), 0); // -128 * -2^31 = 2^38
+    EXPECT_EQ(encodeCharacter(0xFF, INT32_MIN), INT32_MIN); // -1 * -2^31 wraps
 }
 
 struct DecodeCase {
@@ -66,7 +66,10 @@ struct DecodeCase {
     unsigned char character;
 };
 
-void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DecodeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -76,29 +79,24 @@ TEST_P(DecodeTest, Character)
     EXPECT_EQ(decode_numbers(values, GetParam().digest), std::vector<unsigned char>{GetParam().character});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DecodeTest,
-    ::testing::Values(DecodeCase{"Exact", 8385, 129, 'A'},
-                      DecodeCase{"LineEnd", 1290, 129, 10},
-                      DecodeCase{"HighByteFromNegativeProduct", (233 - 256) * 129, 129, 233},
-                      DecodeCase{"TruncatesTheValue", 12.9, 4, 3},
-                      DecodeCase{"TruncatesTheQuotientTowardZero", -7, 2, 253},
-                      DecodeCase{"RoundedDownProductDecodesOneCloserToZero", 100102000, 1540032, 64},
-                      DecodeCase{"NegativeDigest", -65 * 200, -200, 65},
-                      DecodeCase{"HugeValueIsZero", 1e20, 129, 0},
-                      DecodeCase{"TwoToThe63IsZero", 9223372036854775808.0, 1, 0},
-                      DecodeCase{"KeepsTheLowThirtyTwoBits", 4294967296.0 + 65, 1, 65},
-                      DecodeCase{"JustBelowTwoToThe63", -9223372036854774784.0, 16, 64},
-                      DecodeCase{"ZeroDigestDecodesToZero", 8385, 0, 0},
-                      DecodeCase{"MostNegativeByMinusOneWraps", -2147483648.0, -1, 0},
-                      DecodeCase{"MinusOneDigest", -66, -1, 66}),
+INSTANTIATE_TEST_SUITE_P(Values, DecodeTest,
+    ::testing::Values(DecodeCase{"Exact", 8385, 129, 'A'}, DecodeCase{"LineEnd", 1290, 129, 10},
+        DecodeCase{"HighByteFromNegativeProduct", (233 - 256) * 129, 129, 233},
+        DecodeCase{"TruncatesTheValue", 12.9, 4, 3}, DecodeCase{"TruncatesTheQuotientTowardZero", -7, 2, 253},
+        DecodeCase{"RoundedDownProductDecodesOneCloserToZero", 100102000, 1540032, 64},
+        DecodeCase{"NegativeDigest", -65 * 200, -200, 65}, DecodeCase{"HugeValueIsZero", 1e20, 129, 0},
+        DecodeCase{"TwoToThe63IsZero", 9223372036854775808.0, 1, 0},
+        DecodeCase{"KeepsTheLowThirtyTwoBits", 4294967296.0 + 65, 1, 65},
+        DecodeCase{"JustBelowTwoToThe63", -9223372036854774784.0, 16, 64},
+        DecodeCase{"ZeroDigestDecodesToZero", 8385, 0, 0},
+        DecodeCase{"MostNegativeByMinusOneWraps", -2147483648.0, -1, 0}, DecodeCase{"MinusOneDigest", -66, -1, 66}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DigestDividerTest, AgreesWithHardwareDivision)
 {
     std::mt19937 random(12345);
-    std::vector<std::int32_t> divisors = {1, -1, 2, -2, 3, 7, 10, 129, 191, -191, 1540032, 65535, 65536,
-                                          INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    std::vector<std::int32_t> divisors
+        = {1, -1, 2, -2, 3, 7, 10, 129, 191, -191, 1540032, 65535, 65536, INT32_MAX, INT32_MIN, INT32_MIN + 1};
     for (int i = 0; i < 200; ++i)
         divisors.push_back(static_cast<std::int32_t>(random()));
     std::vector<std::int32_t> values = {0, 1, -1, INT32_MAX, INT32_MIN + 1, 127, -128, 1000000};

@@ -43,8 +43,7 @@ protected:
 };
 
 // std::string from a literal that may hold NUL bytes.
-template <std::size_t N>
-std::string bytes(const char (&text)[N])
+template <std::size_t N> std::string bytes(const char (&text)[N])
 {
     return std::string(text, N - 1);
 }

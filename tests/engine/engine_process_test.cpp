@@ -23,8 +23,8 @@ protected:
     int runEngine()
     {
         const auto out = m_folder.string() + ".out";
-        const std::string command = "cd '" + m_folder.string() + "' && '" QUILLMARK_ENGINE_PATH "' </dev/null >'" + out +
-                                    "' 2>&1";
+        const std::string command
+            = "cd '" + m_folder.string() + "' && '" QUILLMARK_ENGINE_PATH "' </dev/null >'" + out + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(out, std::ios::binary);
         m_console.assign(std::istreambuf_iterator<char>(in), {});
@@ -171,8 +171,8 @@ TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheStraightforwardReading
         while (numbers.size() < 1'000'000) {
             const auto pick = random() % 1000;
             if (pick < 850) { // one of a few dozen products, as encoded text is
-                numbers += quillmark::formatProduct(quillmark::encodeCharacter(
-                    static_cast<unsigned char>("etaoin shrdlu\n"[random() % 14]), digest));
+                numbers += quillmark::formatProduct(
+                    quillmark::encodeCharacter(static_cast<unsigned char>("etaoin shrdlu\n"[random() % 14]), digest));
             } else if (pick < 900) { // a number not seen before
                 numbers += std::to_string(static_cast<int>(random() % 2000000) - 1000000);
             } else if (pick < 950) { // a form read the long way

@@ -26,7 +26,10 @@ struct RunCase {
     std::string message;
 };
 
-void PrintTo(const RunCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RunCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class EngineRunTest : public EngineFolder, public ::testing::WithParamInterface<RunCase> {};
 
@@ -42,20 +45,16 @@ TEST_P(EngineRunTest, MessageFile)
 
 // Digests used below: "A" is 129; "\xC4" (-60) is 4; "\xC0" (-64) is 0;
 // "\xBF" (-65) is -1.
-INSTANTIATE_TEST_SUITE_P(
-    Runs, EngineRunTest,
-    ::testing::Values(
-        RunCase{"EncodesEveryCharacterFollowedByABlank", " 0 \r\nA\r\n", "AB\r\n", "8385 8514 1290 "},
+INSTANTIATE_TEST_SUITE_P(Runs, EngineRunTest,
+    ::testing::Values(RunCase{"EncodesEveryCharacterFollowedByABlank", " 0 \r\nA\r\n", "AB\r\n", "8385 8514 1290 "},
         RunCase{"DecodesWithCrLfLineEnds", " 1 \r\nA\r\n", "8385 8514 1290 1290", "AB\r\n\r\n"},
         RunCase{"EmptyUpperBoxIsOneNumber", " 0 \r\nA\r\n", "\r\n", "1290 "},
         RunCase{"DecodingOneLineEndFindsNoNumber", " 1 \r\nA\r\n", "\r\n", "#error3\r\n"},
         RunCase{"KeyFileCheckedFirst", kMissing, kMissing, "#error2\r\n"},
         RunCase{"DataFileMissing", " 0 \r\nA\r\n", kMissing, "#error1\r\n"},
         RunCase{"EmptyKeyLineBeforeMissingData", " 1 \r\n\r\n", kMissing, "#error4\r\n"},
-        RunCase{"EmptyKeyFile", "", "x", "#error4\r\n"},
-        RunCase{"ModeWithoutLineEnd", "1", "x", "#error4\r\n"},
-        RunCase{"ModeTwo", " 2 \r\nA\r\n", "x", "#error4\r\n"},
-        RunCase{"ModeLetter", "a\r\nA\r\n", "x", "#error4\r\n"},
+        RunCase{"EmptyKeyFile", "", "x", "#error4\r\n"}, RunCase{"ModeWithoutLineEnd", "1", "x", "#error4\r\n"},
+        RunCase{"ModeTwo", " 2 \r\nA\r\n", "x", "#error4\r\n"}, RunCase{"ModeLetter", "a\r\nA\r\n", "x", "#error4\r\n"},
         RunCase{"MinusOne", "-1\r\nA\r\n", "x", "#error4\r\n"},
         RunCase{"HugeMode", "100000000000000000000001\r\nA\r\n", "x", "#error4\r\n"},
         RunCase{"SignWithoutDigits", "+\r\nA\r\n", "x", "#error4\r\n"},
@@ -66,11 +65,23 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"BareLfLineEnds", "1\nA\n", "8385", "A"},
         RunCase{"ModeFromTheFirstTextAfterWhiteSpace", "\r\n 1 \r\nA\r\n", "8385", "A"},
         RunCase{"KeyWithoutLineEnd", " 1 \r\nA", "8385", "A"},
-        RunCase{"KeyBeginsWith26", " 0 \r\n\x1a" "A\r\n", "A", "#error4\r\n"},
-        RunCase{"KeyCutAt26", " 0 \r\nA\x1a" "B\r\n", "A", "8385 "},
+        RunCase{"KeyBeginsWith26",
+            " 0 \r\n\x1a"
+            "A\r\n",
+            "A", "#error4\r\n"},
+        RunCase{"KeyCutAt26",
+            " 0 \r\nA\x1a"
+            "B\r\n",
+            "A", "8385 "},
         RunCase{"KeyWithLoneCrAndNul", bytes(" 0 \r\nA\r\0\r\n"), "A", "13390 "}, // digest 65 + 13 + 0 + 4 * 32
-        RunCase{"EncodingStopsAt26", " 0 \r\nA\r\n", "AB\x1a" "CD", "8385 8514 "},
-        RunCase{"DataBeginningWith26", " 0 \r\nA\r\n", "\x1a" "AB", "#error3\r\n"},
+        RunCase{"EncodingStopsAt26", " 0 \r\nA\r\n",
+            "AB\x1a"
+            "CD",
+            "8385 8514 "},
+        RunCase{"DataBeginningWith26", " 0 \r\nA\r\n",
+            "\x1a"
+            "AB",
+            "#error3\r\n"},
         RunCase{"EmptyData", " 0 \r\nA\r\n", "", "#error3\r\n"},
         RunCase{"LoneCrIsEncodedAsItself", " 0 \r\nA\r\n", "\r", "1677 "},
         RunCase{"HighByteIsNegative", " 0 \r\nA\r\n", "\xE9", "-2967 "},

@@ -19,7 +19,10 @@ struct ScanCase {
     std::vector<double> values;
 };
 
-void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ScanCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ScanTest : public ::testing::TestWithParam<ScanCase> {};
 
@@ -48,37 +51,23 @@ TEST_P(ScanTest, Values)
 const std::string kLongText = "8385 8514 1290 -2967 +12 0 00000000000000000000000000000042 1234567890123456789 "
                               "12345678901234567890 9007199254740993 1.5e+006 7\t8\n9\r\n10\v11\f12 ";
 
-INSTANTIATE_TEST_SUITE_P(
-    Grammar, ScanTest,
-    ::testing::Values(
-        ScanCase{"SeparatedByBlanks", "8385 8514 1290 ", {8385, 8514, 1290}},
+INSTANTIATE_TEST_SUITE_P(Grammar, ScanTest,
+    ::testing::Values(ScanCase{"SeparatedByBlanks", "8385 8514 1290 ", {8385, 8514, 1290}},
         ScanCase{"AnyWhiteSpaceSeparates", " \t\n\v\f\r7\r\n8\t9", {7, 8, 9}},
-        ScanCase{"Signs", "+5 -5 -0", {5, -5, -0.0}},
-        ScanCase{"PointAtStart", ".5", {0.5}},
-        ScanCase{"PointAtEnd", "5.", {5}},
-        ScanCase{"TwoPointsMakeTwoNumbers", "1.2.3", {1.2, 0.3}},
+        ScanCase{"Signs", "+5 -5 -0", {5, -5, -0.0}}, ScanCase{"PointAtStart", ".5", {0.5}},
+        ScanCase{"PointAtEnd", "5.", {5}}, ScanCase{"TwoPointsMakeTwoNumbers", "1.2.3", {1.2, 0.3}},
         ScanCase{"Exponent", "1e+006 2E3 1.23457e+006 5e-1", {1e6, 2000, 1234570, 0.5}},
-        ScanCase{"PointThenExponent", "1.e2", {100}},
-        ScanCase{"ExponentWithoutDigitsEndsUndecoded", "7 12e 8", {7}},
-        ScanCase{"ExponentSignWithoutDigits", "7 12e+ 8", {7}},
-        ScanCase{"ExponentAtTheEnd", "7 12E", {7}},
-        ScanCase{"LetterEndsANumberAndTheList", "12abc 5", {12}},
-        ScanCase{"WordFirst", "word 12", {}},
-        ScanCase{"Empty", "", {}},
-        ScanCase{"OnlyWhiteSpace", " \r\n", {}},
-        ScanCase{"LoneSign", "- 5", {}},
-        ScanCase{"LonePoint", ". 5", {}},
-        ScanCase{"SignPointExponent", "+.e1", {}},
-        ScanCase{"DoubleSign", "--1", {}},
-        ScanCase{"SignStartsTheNextNumber", "1-2+3", {1, -2, 3}},
-        ScanCase{"ExponentEndsAtAPoint", "1e5.5", {1e5, 0.5}},
-        ScanCase{"HexIsNotRead", "0x10", {0}},
-        ScanCase{"InfinityIsNotANumber", "inf", {}},
+        ScanCase{"PointThenExponent", "1.e2", {100}}, ScanCase{"ExponentWithoutDigitsEndsUndecoded", "7 12e 8", {7}},
+        ScanCase{"ExponentSignWithoutDigits", "7 12e+ 8", {7}}, ScanCase{"ExponentAtTheEnd", "7 12E", {7}},
+        ScanCase{"LetterEndsANumberAndTheList", "12abc 5", {12}}, ScanCase{"WordFirst", "word 12", {}},
+        ScanCase{"Empty", "", {}}, ScanCase{"OnlyWhiteSpace", " \r\n", {}}, ScanCase{"LoneSign", "- 5", {}},
+        ScanCase{"LonePoint", ". 5", {}}, ScanCase{"SignPointExponent", "+.e1", {}}, ScanCase{"DoubleSign", "--1", {}},
+        ScanCase{"SignStartsTheNextNumber", "1-2+3", {1, -2, 3}}, ScanCase{"ExponentEndsAtAPoint", "1e5.5", {1e5, 0.5}},
+        ScanCase{"HexIsNotRead", "0x10", {0}}, ScanCase{"InfinityIsNotANumber", "inf", {}},
         ScanCase{"Overflow", "5 1e309 6", {5}},
         ScanCase{"LargestDouble", "1.7976931348623157e308", {1.7976931348623157e308}},
         ScanCase{"RoundsPastTheLargestDouble", "5 1.7976931348623159e308", {5}},
-        ScanCase{"NonzeroUnderflow", "5 1e-400 6", {5}},
-        ScanCase{"SubnormalIsKept", "1e-310", {1e-310}},
+        ScanCase{"NonzeroUnderflow", "5 1e-400 6", {5}}, ScanCase{"SubnormalIsKept", "1e-310", {1e-310}},
         ScanCase{"ZeroWithAnyExponent", "0e999999999999999999 0.000e-99999", {0, 0}},
         ScanCase{"HugeExponentOverflows", "1e99999999999999999999999", {}},
         ScanCase{"LeadingZerosAfterPoint", "0.000001", {1e-6}},
@@ -87,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"LongRunOfDigits", "1" + std::string(1000, '0') + "e-1000", {1}},
         ScanCase{"LongRunThenNonzero", "9007199254740993" + std::string(900, '0') + "1e-901", {9007199254740994.0}},
         ScanCase{"LongTextThroughTheFastPath", kLongText,
-                 {8385, 8514, 1290, -2967, 12, 0, 42, 1234567890123456789.0, 12345678901234567890.0,
-                  9007199254740992.0, 1.5e6, 7, 8, 9, 10, 11, 12}}),
+            {8385, 8514, 1290, -2967, 12, 0, 42, 1234567890123456789.0, 12345678901234567890.0, 9007199254740992.0,
+                1.5e6, 7, 8, 9, 10, 11, 12}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
@@ -133,8 +122,8 @@ std::vector<double> readRemembering(const std::string& text)
 TEST(ScanFastPathTest, AgreesWithReadingByteByByte)
 {
     std::mt19937 random(99);
-    const std::string alphabet[] = {"0", "1", "7", "9", "12", "-", "+", ".", "e", "E", " ", " ", "  ", "\t",
-                                    "\r\n", "\n", "123456", "-98765", "12345678", "123456789", "x"};
+    const std::string alphabet[] = {"0", "1", "7", "9", "12", "-", "+", ".", "e", "E", " ", " ", "  ", "\t", "\r\n",
+        "\n", "123456", "-98765", "12345678", "123456789", "x"};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         const std::size_t size = 64 + random() % 600;

@@ -14,7 +14,10 @@ struct ReadCase {
     std::string text;
 };
 
-void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ReadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class TextReaderTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -43,20 +46,18 @@ TEST_P(TextReaderTest, TranslatesAtEveryPieceSize)
     EXPECT_EQ(readAll(ahead), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextMode, TextReaderTest,
-    ::testing::Values(ReadCase{"CrLfIsOneLineFeed", "a\r\nb\r\n", "a\nb\n"},
-                      ReadCase{"LoneCrStays", "a\rb", "a\rb"},
-                      ReadCase{"CrAtTheEndStays", "ab\r", "ab\r"},
-                      ReadCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
-                      ReadCase{"ManyCrLf", "\r\n\r\n\r\n\r\n\r\n", "\n\n\n\n\n"},
-                      ReadCase{"LfAloneStays", "a\nb", "a\nb"},
-                      ReadCase{"Byte26EndsTheFile", "ab\x1a\r\ncd", "ab"},
-                      ReadCase{"Byte26First", "\x1a" "abc", ""},
-                      ReadCase{"CrBeforeByte26Stays", "ab\r\x1a\n", "ab\r"},
-                      ReadCase{"NulIsACharacter", std::string("a\0b", 3), std::string("a\0b", 3)},
-                      ReadCase{"HighBytes", "\xE9\xFF\x80", "\xE9\xFF\x80"},
-                      ReadCase{"Empty", "", ""}),
+INSTANTIATE_TEST_SUITE_P(TextMode, TextReaderTest,
+    ::testing::Values(ReadCase{"CrLfIsOneLineFeed", "a\r\nb\r\n", "a\nb\n"}, ReadCase{"LoneCrStays", "a\rb", "a\rb"},
+        ReadCase{"CrAtTheEndStays", "ab\r", "ab\r"}, ReadCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
+        ReadCase{"ManyCrLf", "\r\n\r\n\r\n\r\n\r\n", "\n\n\n\n\n"}, ReadCase{"LfAloneStays", "a\nb", "a\nb"},
+        ReadCase{"Byte26EndsTheFile", "ab\x1a\r\ncd", "ab"},
+        ReadCase{"Byte26First",
+            "\x1a"
+            "abc",
+            ""},
+        ReadCase{"CrBeforeByte26Stays", "ab\r\x1a\n", "ab\r"},
+        ReadCase{"NulIsACharacter", std::string("a\0b", 3), std::string("a\0b", 3)},
+        ReadCase{"HighBytes", "\xE9\xFF\x80", "\xE9\xFF\x80"}, ReadCase{"Empty", "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

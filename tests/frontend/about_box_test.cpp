@@ -53,7 +53,7 @@ void AboutBoxTest::position_data()
     QTest::addColumn<QPoint>("position");
 
     // (screen - window) in twips, halved with the remainder dropped, in pixels.
-    QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(371, 323);  // 5572 / 4852 twips
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(371, 323); // 5572 / 4852 twips
     QTest::newRow("even differences") << QSize(1001, 701) << QPoint(360, 290);
     QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(819, 479);
     QTest::newRow("screen smaller than the box") << QSize(200, 100) << QPoint(-40, -10);
@@ -126,8 +126,7 @@ void AboutBoxTest::clicks()
     WindowFixture fixture;
     fixture.open();
     QPointer<AboutBox> box = openAbout(fixture);
-    QWidget* widget = target.isEmpty() ? static_cast<QWidget*>(box.data())
-                                       : box->findChild<QLabel*>(target);
+    QWidget* widget = target.isEmpty() ? static_cast<QWidget*>(box.data()) : box->findChild<QLabel*>(target);
     QVERIFY(widget != nullptr);
     // The background: a corner no label covers.
     const QPoint where = target.isEmpty() ? QPoint(270, 110) : widget->rect().center();

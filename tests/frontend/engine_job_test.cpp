@@ -32,8 +32,7 @@ const char* const kTransferFiles[] = {"key.ect", "data.ect", "message.ect"};
 class Job {
 public:
     explicit Job(WindowFixture& fixture, const char* mode = "encode")
-        : m_fixture(fixture)
-        , m_decode(QByteArray(mode) == "decode")
+        : m_fixture(fixture), m_decode(QByteArray(mode) == "decode")
     {
         MainWindow& window = fixture.window();
         window.findChild<QAction*>(QString::fromLatin1(mode))->trigger();
@@ -105,24 +104,31 @@ void EngineJobTest::realJob_data()
     QTest::addColumn<QString>("shown");
 
     // Key "k" (107) has the digest 107 + 64 = 171; "a b" has 32 * 4 + 227 = 355.
-    QTest::newRow("encode two letters") << "encode" << "AB" << "k"
-                                        << QByteArray("11115 11286 1710 ")
-                                        << "11115 11286 1710 ";
-    QTest::newRow("encode an empty box") << "encode" << "" << "k" << QByteArray("1710 ")
-                                         << "1710 ";
+    QTest::newRow("encode two letters") << "encode"
+                                        << "AB"
+                                        << "k" << QByteArray("11115 11286 1710 ") << "11115 11286 1710 ";
+    QTest::newRow("encode an empty box") << "encode"
+                                         << ""
+                                         << "k" << QByteArray("1710 ") << "1710 ";
     QTest::newRow("encode two lines, key with a blank")
-        << "encode" << "A\nB" << "a b" << QByteArray("23075 3550 23430 3550 ")
-        << "23075 3550 23430 3550 ";
-    QTest::newRow("encode a high character") << "encode" << "\u00e9" << "k"
-                                             << QByteArray("-3933 1710 ") << "-3933 1710 ";
-    QTest::newRow("decode two letters") << "decode" << "11115 11286 1710" << "k"
-                                        << QByteArray("AB\r\n") << "AB\n";
-    QTest::newRow("decode a high character") << "decode" << "-3933" << "k"
-                                             << QByteArray("\xe9") << "\u00e9";
-    QTest::newRow("encode without a key") << "encode" << "AB" << "" << QByteArray("#error4\r\n")
-                                          << "#error4\n";
-    QTest::newRow("decode a word") << "decode" << "hello" << "k" << QByteArray("#error3\r\n")
-                                   << "#error3\n";
+        << "encode"
+        << "A\nB"
+        << "a b" << QByteArray("23075 3550 23430 3550 ") << "23075 3550 23430 3550 ";
+    QTest::newRow("encode a high character") << "encode"
+                                             << "\u00e9"
+                                             << "k" << QByteArray("-3933 1710 ") << "-3933 1710 ";
+    QTest::newRow("decode two letters") << "decode"
+                                        << "11115 11286 1710"
+                                        << "k" << QByteArray("AB\r\n") << "AB\n";
+    QTest::newRow("decode a high character") << "decode"
+                                             << "-3933"
+                                             << "k" << QByteArray("\xe9") << "\u00e9";
+    QTest::newRow("encode without a key") << "encode"
+                                          << "AB"
+                                          << "" << QByteArray("#error4\r\n") << "#error4\n";
+    QTest::newRow("decode a word") << "decode"
+                                   << "hello"
+                                   << "k" << QByteArray("#error3\r\n") << "#error3\n";
 }
 
 void EngineJobTest::realJob()
@@ -143,8 +149,7 @@ void EngineJobTest::realJob()
 
     job.start();
     QCOMPARE(job.button()->isEnabled(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), message,
-                              kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), message, kEngineTimeout);
     job.tick();
     QTRY_COMPARE(job.button()->isEnabled(), true);
 
@@ -187,8 +192,7 @@ void EngineJobTest::inputFilesAsWritten()
     job.type(QStringLiteral("\u00e9\u20ac\nx\u2713 "), QStringLiteral(" k\u00e9 "));
     job.start();
 
-    QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")),
-             QByteArray("\xe9\x80\r\nx? \r\n"));
+    QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), QByteArray("\xe9\x80\r\nx? \r\n"));
     QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 1 \r\n k\xe9 \r\n"));
     QCOMPARE(fixture.platform.startedPrograms, QStringList{window.enginePath()});
     QCOMPARE(fixture.platform.workingFolders, QStringList{QDir(fixture.folder.path()).absolutePath()});
@@ -203,18 +207,16 @@ void EngineJobTest::inputFilesAreOwnerOnly()
     fixture.open();
     for (const char* file : {"key.ect", "data.ect"})
         QVERIFY(QFile::setPermissions(fixture.folder.filePath(QString::fromLatin1(file)),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                          | QFile::ReadOther));
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     Job job(fixture);
     job.type(QStringLiteral("text"), QStringLiteral("secret"));
     job.start();
 
     for (const char* file : {"key.ect", "data.ect"}) {
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(QFileInfo(fixture.folder.filePath(QString::fromLatin1(file))).permissions()
-                     & others,
-                 QFile::Permissions());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(
+            QFileInfo(fixture.folder.filePath(QString::fromLatin1(file))).permissions() & others, QFile::Permissions());
     }
 }
 
@@ -248,8 +250,7 @@ void EngineJobTest::richTextResultIsShownFormatted()
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
     Job job(fixture, "decode");
     job.start();
-    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"),
-                                 "{\\rtf1\\ansi {\\b bold} plain <b>&amp;\\par}"));
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "{\\rtf1\\ansi {\\b bold} plain <b>&amp;\\par}"));
     job.tick();
     QTRY_COMPARE(job.button()->isEnabled(), true);
 
@@ -290,9 +291,10 @@ void EngineJobTest::resultFileUnloadable_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QByteArray>("keyFile");
 
-    QTest::newRow("encode keeps the old result") << "encode" << "previous"
-                                                 << QByteArray(" 0 \r\nk\r\n");
-    QTest::newRow("decode stays empty") << "decode" << "" << QByteArray(" 1 \r\nk\r\n");
+    QTest::newRow("encode keeps the old result") << "encode"
+                                                 << "previous" << QByteArray(" 0 \r\nk\r\n");
+    QTest::newRow("decode stays empty") << "decode"
+                                        << "" << QByteArray(" 1 \r\nk\r\n");
 }
 
 void EngineJobTest::resultFileUnloadable()
@@ -332,10 +334,12 @@ void EngineJobTest::transferFileNotWritable_data()
 
     // The engine reports the file it cannot read; the wipe stops at the first
     // file it cannot reset and leaves the later ones as they are.
-    QTest::newRow("data.ect") << "data.ect" << "#error1\n" << kEmptyLine << QByteArray()
-                              << QByteArray("#error1\r\n");
-    QTest::newRow("key.ect") << "key.ect" << "#error2\n" << QByteArray() << QByteArray("AB\r\n")
-                             << QByteArray("#error2\r\n");
+    QTest::newRow("data.ect") << "data.ect"
+                              << "#error1\n"
+                              << kEmptyLine << QByteArray() << QByteArray("#error1\r\n");
+    QTest::newRow("key.ect") << "key.ect"
+                             << "#error2\n"
+                             << QByteArray() << QByteArray("AB\r\n") << QByteArray("#error2\r\n");
 }
 
 void EngineJobTest::transferFileNotWritable()
@@ -355,8 +359,7 @@ void EngineJobTest::transferFileNotWritable()
     Job job(fixture);
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), messageAfter,
-                              kEngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), messageAfter, kEngineTimeout);
     job.tick();
     QTRY_COMPARE(job.button()->isEnabled(), true);
 

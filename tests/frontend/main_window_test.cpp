@@ -85,17 +85,20 @@ void MainWindowTest::controls_data()
     QTest::addColumn<bool>("shown");
 
     // Twips at 15 to the pixel, rounded to the nearest pixel.
-    QTest::newRow("Text3") << "Text3" << "QTextEdit" << QRect(17, 17, 457, 113) << "" << true;
-    QTest::newRow("Command3") << "Command3" << "QPushButton" << QRect(49, 140, 121, 33)
-                              << "&Clear All" << true;
-    QTest::newRow("tkey") << "tkey" << "QLineEdit" << QRect(176, 147, 137, 19) << "" << true;
-    QTest::newRow("Command2") << "Command2" << "QPushButton" << QRect(321, 140, 121, 33)
-                              << "&Encode" << true;
-    QTest::newRow("Command1") << "Command1" << "QPushButton" << QRect(321, 140, 121, 33)
-                              << "&Decode" << false;
-    QTest::newRow("Text1") << "Text1" << "QTextEdit" << QRect(16, 185, 457, 113) << "" << true;
-    QTest::newRow("Textclip") << "Textclip" << "QPlainTextEdit" << QRect(304, 176, 177, 25) << ""
-                              << false;
+    QTest::newRow("Text3") << "Text3"
+                           << "QTextEdit" << QRect(17, 17, 457, 113) << "" << true;
+    QTest::newRow("Command3") << "Command3"
+                              << "QPushButton" << QRect(49, 140, 121, 33) << "&Clear All" << true;
+    QTest::newRow("tkey") << "tkey"
+                          << "QLineEdit" << QRect(176, 147, 137, 19) << "" << true;
+    QTest::newRow("Command2") << "Command2"
+                              << "QPushButton" << QRect(321, 140, 121, 33) << "&Encode" << true;
+    QTest::newRow("Command1") << "Command1"
+                              << "QPushButton" << QRect(321, 140, 121, 33) << "&Decode" << false;
+    QTest::newRow("Text1") << "Text1"
+                           << "QTextEdit" << QRect(16, 185, 457, 113) << "" << true;
+    QTest::newRow("Textclip") << "Textclip"
+                              << "QPlainTextEdit" << QRect(304, 176, 177, 25) << "" << false;
 }
 
 void MainWindowTest::controls()
@@ -129,10 +132,8 @@ void MainWindowTest::labels_data()
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("Label3") << "Label3" << QPoint(238, 166) << "Key" << QColor(255, 255, 192)
-                            << false;
-    QTest::newRow("Label2") << "Label2" << QPoint(384, 304) << "Orvale Productions"
-                            << QColor(192, 192, 255) << true;
+    QTest::newRow("Label3") << "Label3" << QPoint(238, 166) << "Key" << QColor(255, 255, 192) << false;
+    QTest::newRow("Label2") << "Label2" << QPoint(384, 304) << "Orvale Productions" << QColor(192, 192, 255) << true;
 }
 
 void MainWindowTest::labels()
@@ -191,10 +192,8 @@ void MainWindowTest::menus_data()
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("checkable");
 
-    const auto row = [](const char* menu, const char* name, const char* caption, const char* keys,
-                        bool checkable) {
-        QTest::newRow(name) << menu << name << caption << QKeySequence(QString::fromLatin1(keys))
-                            << checkable;
+    const auto row = [](const char* menu, const char* name, const char* caption, const char* keys, bool checkable) {
+        QTest::newRow(name) << menu << name << caption << QKeySequence(QString::fromLatin1(keys)) << checkable;
     };
     row("file", "exit", "E&xit", "Ctrl+Q", false);
     row("file", "errorhelp", "Error &Help", "Ctrl+H", false);
@@ -268,8 +267,7 @@ void MainWindowTest::startUpTrimsTheWindowMenu()
 {
     WindowFixture fixture;
     fixture.open(false);
-    QCOMPARE(fixture.platform.trims,
-             (QList<SystemMenuEntries>{SystemMenuEntry::Size | SystemMenuEntry::Maximize}));
+    QCOMPARE(fixture.platform.trims, (QList<SystemMenuEntries>{SystemMenuEntry::Size | SystemMenuEntry::Maximize}));
 }
 
 void MainWindowTest::realTrimFixesTheSize()
@@ -303,10 +301,8 @@ void MainWindowTest::switchingModes_data()
     QTest::addColumn<bool>("decodeShown");
 
     QTest::newRow("decode from encode") << QStringList{"decode"} << kDecodeCaption << true;
-    QTest::newRow("encode again while encoding") << QStringList{"encode"} << kEncodeCaption
-                                                 << false;
-    QTest::newRow("decode again while decoding") << QStringList{"decode", "decode"}
-                                                 << kDecodeCaption << true;
+    QTest::newRow("encode again while encoding") << QStringList{"encode"} << kEncodeCaption << false;
+    QTest::newRow("decode again while decoding") << QStringList{"decode", "decode"} << kDecodeCaption << true;
     QTest::newRow("back to encode") << QStringList{"decode", "encode"} << kEncodeCaption << false;
 }
 
@@ -550,14 +546,19 @@ void MainWindowTest::shortcutsWinInEveryBox_data()
     QTest::addColumn<QString>("item");
 
     const QList<std::pair<Qt::Key, const char*>> shortcuts = {
-        {Qt::Key_Q, "exit"},   {Qt::Key_H, "errorhelp"}, {Qt::Key_A, "about"},
-        {Qt::Key_E, "encode"}, {Qt::Key_D, "decode"},    {Qt::Key_F, "atop"},
-        {Qt::Key_K, "passcar"}, {Qt::Key_S, "autoclip"},  {Qt::Key_T, "interval"},
+        {Qt::Key_Q, "exit"},
+        {Qt::Key_H, "errorhelp"},
+        {Qt::Key_A, "about"},
+        {Qt::Key_E, "encode"},
+        {Qt::Key_D, "decode"},
+        {Qt::Key_F, "atop"},
+        {Qt::Key_K, "passcar"},
+        {Qt::Key_S, "autoclip"},
+        {Qt::Key_T, "interval"},
     };
     for (const char* box : {"Text3", "Text1", "tkey"}) {
         for (const auto& [key, item] : shortcuts) {
-            QTest::addRow("Ctrl+%s in %s", QKeySequence(key).toString().toLatin1().constData(),
-                          box)
+            QTest::addRow("Ctrl+%s in %s", QKeySequence(key).toString().toLatin1().constData(), box)
                 << QString::fromLatin1(box) << key << QString::fromLatin1(item);
         }
     }

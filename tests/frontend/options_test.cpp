@@ -93,8 +93,7 @@ void OptionsTest::delayDialogAsksWithTheCurrentDelay()
     QCOMPARE(first.title, QStringLiteral("Interval is now of: 1 seconds"));
     QCOMPARE(first.defaultAnswer, QStringLiteral("1"));
     for (int i : {1, 2}) {
-        QCOMPARE(fixture.dialogs.questions[i].title,
-                 QStringLiteral("Interval is now of: 2.5 seconds"));
+        QCOMPARE(fixture.dialogs.questions[i].title, QStringLiteral("Interval is now of: 2.5 seconds"));
         QCOMPARE(fixture.dialogs.questions[i].defaultAnswer, QStringLiteral("2.5"));
     }
     QCOMPARE(window.delay(), 2500);
@@ -146,12 +145,12 @@ void OptionsTest::errorHelp()
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QCOMPARE(fixture.dialogs.messages[0].title, QStringLiteral("Orvale Quillmark"));
     QCOMPARE(fixture.dialogs.messages[0].text,
-             QStringLiteral("Error codes:\r\n"
-                            "\r\n"
-                            "#error1 - ''data.ect'' file not found.\r\n"
-                            "#error2 - ''key.ect'' file not found.\r\n"
-                            "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
-                            "(Text to Encode or Code to Decode)"));
+        QStringLiteral("Error codes:\r\n"
+                       "\r\n"
+                       "#error1 - ''data.ect'' file not found.\r\n"
+                       "#error2 - ''key.ect'' file not found.\r\n"
+                       "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
+                       "(Text to Encode or Code to Decode)"));
 }
 
 void OptionsTest::hideKeyTwice()

@@ -48,10 +48,8 @@ void PlatformTest::startProgramRunsInTheWorkingFolder()
     QVERIFY(folder.write(QStringLiteral("key.ect"), " 0 \r\nk\r\n"));
     QVERIFY(folder.write(QStringLiteral("data.ect"), "A"));
     QtPlatform platform;
-    QCOMPARE(platform.startProgram(folder.filePath(QStringLiteral("Quillmark")), folder.path()),
-             true);
-    QTRY_COMPARE_WITH_TIMEOUT(folder.read(QStringLiteral("message.ect")), QByteArray("11115 "),
-                              20000);
+    QCOMPARE(platform.startProgram(folder.filePath(QStringLiteral("Quillmark")), folder.path()), true);
+    QTRY_COMPARE_WITH_TIMEOUT(folder.read(QStringLiteral("message.ect")), QByteArray("11115 "), 20000);
 }
 
 void PlatformTest::offscreenCannotKeepOnTopAndSaysSo()
@@ -72,16 +70,14 @@ void PlatformTest::trim_data()
     QTest::addColumn<bool>("minimise");
     QTest::addColumn<bool>("close");
 
-    QTest::newRow("Size and Maximize") << (SystemMenuEntry::Size | SystemMenuEntry::Maximize)
-                                       << true << true << false << true << true;
-    QTest::newRow("Close") << SystemMenuEntries(SystemMenuEntry::Close) << true << false << true
-                           << true << false;
-    QTest::newRow("Minimize") << SystemMenuEntries(SystemMenuEntry::Minimize) << true << false
-                              << true << false << true;
-    QTest::newRow("Move cannot be taken away") << SystemMenuEntries(SystemMenuEntry::Move) << false
-                                               << false << true << true << true;
-    QTest::newRow("Restore with Size") << (SystemMenuEntry::Restore | SystemMenuEntry::Size)
-                                       << false << true << true << true << true;
+    QTest::newRow("Size and Maximize") << (SystemMenuEntry::Size | SystemMenuEntry::Maximize) << true << true << false
+                                       << true << true;
+    QTest::newRow("Close") << SystemMenuEntries(SystemMenuEntry::Close) << true << false << true << true << false;
+    QTest::newRow("Minimize") << SystemMenuEntries(SystemMenuEntry::Minimize) << true << false << true << false << true;
+    QTest::newRow("Move cannot be taken away")
+        << SystemMenuEntries(SystemMenuEntry::Move) << false << false << true << true << true;
+    QTest::newRow("Restore with Size") << (SystemMenuEntry::Restore | SystemMenuEntry::Size) << false << true << true
+                                       << true << true;
 }
 
 void PlatformTest::trim()

@@ -65,20 +65,15 @@ void SettingsTest::readTexts_data()
     QTest::newRow("as written") << QByteArray(" 10 \r\n-20 \r\n 1000 \r\n 1 \r\n 0 \r\n 1 \r\n")
                                 << QStringList{"10", "-20", "1000", "1", "0", "1"};
     QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", "", ""};
-    QTest::newRow("two lines") << QByteArray(" 10 \r\n 20 \r\n")
-                               << QStringList{"10", "20", "", "", "", ""};
-    QTest::newRow("last line without a line end") << QByteArray("1\r\n2\r\n3")
-                                                  << QStringList{"1", "2", "3", "", "", ""};
-    QTest::newRow("commas") << QByteArray("1,2, 3 ,4\r\n5,6")
-                            << QStringList{"1", "2", "3", "4", "5", "6"};
-    QTest::newRow("empty lines") << QByteArray("\r\n\r\n 5 \r\n")
-                                 << QStringList{"", "", "5", "", "", ""};
-    QTest::newRow("LF and lone CR") << QByteArray("1\n2\r3\n\n5\r6")
-                                    << QStringList{"1", "2", "3", "", "5", "6"};
+    QTest::newRow("two lines") << QByteArray(" 10 \r\n 20 \r\n") << QStringList{"10", "20", "", "", "", ""};
+    QTest::newRow("last line without a line end")
+        << QByteArray("1\r\n2\r\n3") << QStringList{"1", "2", "3", "", "", ""};
+    QTest::newRow("commas") << QByteArray("1,2, 3 ,4\r\n5,6") << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n 5 \r\n") << QStringList{"", "", "5", "", "", ""};
+    QTest::newRow("LF and lone CR") << QByteArray("1\n2\r3\n\n5\r6") << QStringList{"1", "2", "3", "", "5", "6"};
     QTest::newRow("more than six") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n")
                                    << QStringList{"1", "2", "3", "4", "5", "6"};
-    QTest::newRow("blanks inside stay") << QByteArray("  1 2  \r\n")
-                                        << QStringList{"1 2", "", "", "", "", ""};
+    QTest::newRow("blanks inside stay") << QByteArray("  1 2  \r\n") << QStringList{"1 2", "", "", "", "", ""};
 }
 
 void SettingsTest::readTexts()
@@ -126,8 +121,8 @@ void SettingsTest::firstStart()
 
     QCOMPARE(window.isVisible(), false);
     QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
-             QByteArray(" ") + QByteArray::number(position.y() * 15) + " \r\n "
-                 + QByteArray::number(position.x() * 15) + " \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n");
+        QByteArray(" ") + QByteArray::number(position.y() * 15) + " \r\n " + QByteArray::number(position.x() * 15)
+            + " \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n");
 }
 
 void SettingsTest::startUpWithPos_data()
@@ -140,50 +135,42 @@ void SettingsTest::startUpWithPos_data()
     QTest::addColumn<bool>("autoClip");
     QTest::addColumn<bool>("onTop");
 
-    QTest::newRow("as written") << QByteArray(" 300 \r\n 450 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n")
-                                << 30 << 20 << 2500 << true << true << true;
-    QTest::newRow("flags off") << QByteArray(" 300 \r\n 450 \r\n 2500 \r\n 0 \r\n 0 \r\n 0 \r\n")
-                               << 30 << 20 << 2500 << false << false << false;
-    QTest::newRow("empty file") << QByteArray("") << kCentred << kCentred << 1000 << false << false
-                                << false;
-    QTest::newRow("position only") << QByteArray(" 300 \r\n 450 \r\n") << 30 << 20 << 1000
-                                   << false << false << false;
-    QTest::newRow("top only") << QByteArray(" 300 \r\n") << kCentred << 20 << 1000 << false
-                              << false << false;
-    QTest::newRow("empty lines first") << QByteArray("\r\n\r\n 3000 \r\n 1 \r\n")
-                                       << kCentred << kCentred << 3000 << true << false << false;
-    QTest::newRow("empty delay line") << QByteArray(" 300 \r\n 450 \r\n\r\n 1 \r\n 1 \r\n 1 \r\n")
-                                      << 30 << 20 << 1000 << true << true << true;
-    QTest::newRow("commas") << QByteArray("300,450,2000,1,0,1\r\n") << 30 << 20 << 2000 << true
-                            << false << true;
-    QTest::newRow("LF line ends") << QByteArray("300\n450\n3000\n1\n1\n0\n") << 30 << 20 << 3000
-                                  << true << true << false;
+    QTest::newRow("as written") << QByteArray(" 300 \r\n 450 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n") << 30 << 20 << 2500
+                                << true << true << true;
+    QTest::newRow("flags off") << QByteArray(" 300 \r\n 450 \r\n 2500 \r\n 0 \r\n 0 \r\n 0 \r\n") << 30 << 20 << 2500
+                               << false << false << false;
+    QTest::newRow("empty file") << QByteArray("") << kCentred << kCentred << 1000 << false << false << false;
+    QTest::newRow("position only") << QByteArray(" 300 \r\n 450 \r\n") << 30 << 20 << 1000 << false << false << false;
+    QTest::newRow("top only") << QByteArray(" 300 \r\n") << kCentred << 20 << 1000 << false << false << false;
+    QTest::newRow("empty lines first") << QByteArray("\r\n\r\n 3000 \r\n 1 \r\n") << kCentred << kCentred << 3000
+                                       << true << false << false;
+    QTest::newRow("empty delay line") << QByteArray(" 300 \r\n 450 \r\n\r\n 1 \r\n 1 \r\n 1 \r\n") << 30 << 20 << 1000
+                                      << true << true << true;
+    QTest::newRow("commas") << QByteArray("300,450,2000,1,0,1\r\n") << 30 << 20 << 2000 << true << false << true;
+    QTest::newRow("LF line ends") << QByteArray("300\n450\n3000\n1\n1\n0\n") << 30 << 20 << 3000 << true << true
+                                  << false;
     // Text that is not a number leaves the edge centred and the delay at 1000 ms;
     // flags other than 1 and 0 change nothing.
-    QTest::newRow("junk") << QByteArray("top\r\n1O\r\nlong\r\n2\r\nyes\r\n-1\r\n") << kCentred
-                          << kCentred << 1000 << false << false << false;
-    QTest::newRow("hex and infinity") << QByteArray("0x10\r\ninf\r\nnan\r\n") << kCentred
-                                      << kCentred << 1000 << false << false << false;
-    QTest::newRow("exponent and sign") << QByteArray("+3e2\r\n4.5e2\r\n2e3\r\n") << 30 << 20
-                                       << 2000 << false << false << false;
-    QTest::newRow("fractional edge") << QByteArray(" 307.5 \r\n 22.4 \r\n") << 1 << 21 << 1000
-                                     << false << false << false;
+    QTest::newRow("junk") << QByteArray("top\r\n1O\r\nlong\r\n2\r\nyes\r\n-1\r\n") << kCentred << kCentred << 1000
+                          << false << false << false;
+    QTest::newRow("hex and infinity") << QByteArray("0x10\r\ninf\r\nnan\r\n") << kCentred << kCentred << 1000 << false
+                                      << false << false;
+    QTest::newRow("exponent and sign") << QByteArray("+3e2\r\n4.5e2\r\n2e3\r\n") << 30 << 20 << 2000 << false << false
+                                       << false;
+    QTest::newRow("fractional edge") << QByteArray(" 307.5 \r\n 22.4 \r\n") << 1 << 21 << 1000 << false << false
+                                     << false;
     QTest::newRow("fractional delay, half to even, down")
         << QByteArray("0\r\n0\r\n2500.5\r\n") << 0 << 0 << 2500 << false << false << false;
     QTest::newRow("fractional delay, half to even, up")
         << QByteArray("0\r\n0\r\n2501.5\r\n") << 0 << 0 << 2502 << false << false << false;
-    QTest::newRow("zero delay") << QByteArray("0\r\n0\r\n0\r\n") << 0 << 0 << 1000 << false
-                                << false << false;
-    QTest::newRow("negative delay") << QByteArray("0\r\n0\r\n-5\r\n") << 0 << 0 << 1000 << false
-                                    << false << false;
-    QTest::newRow("below a second") << QByteArray("0\r\n0\r\n250\r\n") << 0 << 0 << 1000
-                                    << false << false << false;
-    QTest::newRow("days") << QByteArray("0\r\n0\r\n1e9\r\n") << 0 << 0 << 61000 << false << false
-                          << false;
-    QTest::newRow("negative edges") << QByteArray("-150 \r\n-300 \r\n") << -20 << -10 << 1000
-                                    << false << false << false;
-    QTest::newRow("off the screen") << QByteArray(" 45000 \r\n 60000 \r\n") << 4000 << 3000
-                                    << 1000 << false << false << false;
+    QTest::newRow("zero delay") << QByteArray("0\r\n0\r\n0\r\n") << 0 << 0 << 1000 << false << false << false;
+    QTest::newRow("negative delay") << QByteArray("0\r\n0\r\n-5\r\n") << 0 << 0 << 1000 << false << false << false;
+    QTest::newRow("below a second") << QByteArray("0\r\n0\r\n250\r\n") << 0 << 0 << 1000 << false << false << false;
+    QTest::newRow("days") << QByteArray("0\r\n0\r\n1e9\r\n") << 0 << 0 << 61000 << false << false << false;
+    QTest::newRow("negative edges") << QByteArray("-150 \r\n-300 \r\n") << -20 << -10 << 1000 << false << false
+                                    << false;
+    QTest::newRow("off the screen") << QByteArray(" 45000 \r\n 60000 \r\n") << 4000 << 3000 << 1000 << false << false
+                                    << false;
 }
 
 void SettingsTest::startUpWithPos()
@@ -201,13 +188,11 @@ void SettingsTest::startUpWithPos()
     MainWindow& window = fixture.open(false);
 
     const QPoint centred = centredOn1024x768(window);
-    QCOMPARE(window.pos(), QPoint(left == kCentred ? centred.x() : left,
-                                  top == kCentred ? centred.y() : top));
+    QCOMPARE(window.pos(), QPoint(left == kCentred ? centred.x() : left, top == kCentred ? centred.y() : top));
     QCOMPARE(fixture.child<QTimer>("te")->interval(), delay);
     QCOMPARE(fixture.child<QTimer>("td")->interval(), delay);
     QCOMPARE(item(window, "passcar")->isChecked(), hideKey);
-    QCOMPARE(fixture.child<QLineEdit>("tkey")->echoMode(),
-             hideKey ? QLineEdit::Password : QLineEdit::Normal);
+    QCOMPARE(fixture.child<QLineEdit>("tkey")->echoMode(), hideKey ? QLineEdit::Password : QLineEdit::Normal);
     QCOMPARE(item(window, "autoclip")->isChecked(), autoClip);
     QCOMPARE(item(window, "atop")->isChecked(), onTop);
 }
@@ -223,8 +208,8 @@ void SettingsTest::roundTrip()
             item(window, name)->trigger();
         first.close();
     }
-    QCOMPARE(first.folder.read(QStringLiteral("pos")),
-             QByteArray(" 750 \r\n 1500 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n"));
+    QCOMPARE(
+        first.folder.read(QStringLiteral("pos")), QByteArray(" 750 \r\n 1500 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n"));
 
     first.platform.onTopCalls.clear();
     MainWindow& again = first.open();
@@ -240,8 +225,8 @@ void SettingsTest::roundTrip()
     for (const char* name : {"passcar", "autoclip", "atop"})
         item(again, name)->trigger();
     first.close();
-    QCOMPARE(first.folder.read(QStringLiteral("pos")),
-             QByteArray(" 750 \r\n 1500 \r\n 2500 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+    QCOMPARE(
+        first.folder.read(QStringLiteral("pos")), QByteArray(" 750 \r\n 1500 \r\n 2500 \r\n 0 \r\n 0 \r\n 0 \r\n"));
     MainWindow& third = first.open(false);
     QCOMPARE(first.platform.onTopCalls.last().onTop, false);
     QCOMPARE(first.child<QLineEdit>("tkey")->echoMode(), QLineEdit::Normal);
@@ -272,8 +257,8 @@ void SettingsTest::shutDownWays()
     QCOMPARE(window.isVisible(), false);
     for (const char* file : {"key.ect", "data.ect", "message.ect"})
         QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
-    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
-             QByteArray(" 300 \r\n 450 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+    QCOMPARE(
+        fixture.folder.read(QStringLiteral("pos")), QByteArray(" 300 \r\n 450 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
 }
 
 void SettingsTest::negativeAndOffScreenPositionsRoundTrip()
@@ -282,8 +267,8 @@ void SettingsTest::negativeAndOffScreenPositionsRoundTrip()
     QVERIFY(fixture.folder.write(QStringLiteral("pos"), "-150 \r\n 60000 \r\n"));
     fixture.open();
     fixture.close();
-    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
-             QByteArray("-150 \r\n 60000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+    QCOMPARE(
+        fixture.folder.read(QStringLiteral("pos")), QByteArray("-150 \r\n 60000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
 }
 
 void SettingsTest::minimisedWindowSavesItsRestoredPosition()
@@ -296,8 +281,8 @@ void SettingsTest::minimisedWindowSavesItsRestoredPosition()
     // Some window systems park a minimised window far off the screen.
     window.move(-32000, -32000);
     fixture.close();
-    QCOMPARE(fixture.folder.read(QStringLiteral("pos")),
-             QByteArray(" 750 \r\n 1500 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+    QCOMPARE(
+        fixture.folder.read(QStringLiteral("pos")), QByteArray(" 750 \r\n 1500 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
 }
 
 void SettingsTest::startUpWipesAnInterruptedJob()

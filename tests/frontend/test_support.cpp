@@ -43,8 +43,7 @@ void FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text
     messages.append({title, text});
 }
 
-QString FakeDialogs::inputBox(QWidget*, const QString& prompt, const QString& title,
-                              const QString& defaultAnswer)
+QString FakeDialogs::inputBox(QWidget*, const QString& prompt, const QString& title, const QString& defaultAnswer)
 {
     questions.append({prompt, title, defaultAnswer});
     return answers.isEmpty() ? QString() : answers.takeFirst();

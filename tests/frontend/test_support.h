@@ -50,8 +50,8 @@ private:
 class FakeDialogs final : public Dialogs {
 public:
     void messageBox(QWidget* parent, const QString& title, const QString& text) override;
-    QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
-                     const QString& defaultAnswer) override;
+    QString inputBox(
+        QWidget* parent, const QString& prompt, const QString& title, const QString& defaultAnswer) override;
 
     QStringList answers;
     struct Message {
@@ -95,10 +95,7 @@ public:
     // Closes the window (running its shut-down) and drops it.
     void close();
 
-    template <typename T> T* child(const char* name)
-    {
-        return m_window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
 
     ProgramFolder folder;
     FakePlatform platform;

@@ -62,12 +62,11 @@ TEST_P(Cp1252Byte, EncodesBackToItsByte)
 {
     const ByteCase& c = GetParam();
     const QChar character(c.character);
-    EXPECT_EQ(cp1252::encode(QStringView(&character, 1)),
-              QByteArray(1, static_cast<char>(c.byte)));
+    EXPECT_EQ(cp1252::encode(QStringView(&character, 1)), QByteArray(1, static_cast<char>(c.byte)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cp1252Byte, ::testing::ValuesIn(byteCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cp1252Byte, ::testing::ValuesIn(byteCases), [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Cp1252, EveryByteSurvivesDecodeAndEncode)
 {
@@ -92,18 +91,21 @@ TEST_P(Cp1252Encode, GivesOneBytePerCharacter)
     EXPECT_EQ(cp1252::encode(GetParam().text), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Cp1252Encode,
-    ::testing::Values(
-        EncodeCase{"empty", QString(), QByteArray()},
+INSTANTIATE_TEST_SUITE_P(Table, Cp1252Encode,
+    ::testing::Values(EncodeCase{"empty", QString(), QByteArray()},
         EncodeCase{"ascii_with_line_end", QStringLiteral("ab\r\n"), QByteArray("ab\r\n")},
-        EncodeCase{"mixed", QStringLiteral(u"caf\u00E9 \u20AC5"), QByteArray("caf\xE9 \x80" "5")},
+        EncodeCase{"mixed", QStringLiteral(u"caf\u00E9 \u20AC5"),
+            QByteArray("caf\xE9 \x80"
+                       "5")},
         EncodeCase{"cyrillic_is_unrepresentable", QStringLiteral(u"\u041F\u0440x"), QByteArray("??x")},
-        EncodeCase{"latin_extended_missing", QStringLiteral(u"\u0141\u00F3d\u017A"), QByteArray("?\xF3" "d?")},
+        EncodeCase{"latin_extended_missing", QStringLiteral(u"\u0141\u00F3d\u017A"),
+            QByteArray("?\xF3"
+                       "d?")},
         EncodeCase{"surrogate_pair_is_one_character", QStringLiteral(u"a\U0001F600b"), QByteArray("a?b")},
         EncodeCase{"lone_high_surrogate", QString(QChar(0xD83D)) + u'x', QByteArray("?x")},
         EncodeCase{"lone_low_surrogate", QString(QChar(0xDE00)) + u'x', QByteArray("?x")},
-        EncodeCase{"two_high_surrogates_then_low", QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00), QByteArray("??")},
+        EncodeCase{
+            "two_high_surrogates_then_low", QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00), QByteArray("??")},
         EncodeCase{"c1_control_not_in_code_page", QStringLiteral(u"\u0080\u009F"), QByteArray("??")},
         EncodeCase{"replacement_character", QStringLiteral(u"\uFFFD"), QByteArray("?")}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -23,17 +23,15 @@ TEST_P(LooksLikeRtf, DecidesByTheFirstBytes)
     EXPECT_EQ(looksLikeRtf(GetParam().bytes), GetParam().rtf);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LooksLikeRtf,
+INSTANTIATE_TEST_SUITE_P(Table, LooksLikeRtf,
     ::testing::Values(DetectCase{"rtf_document", QByteArray("{\\rtf1\\ansi x}"), true},
-                      DetectCase{"bare_opening", QByteArray("{\\rtf"), true},
-                      DetectCase{"empty", QByteArray(), false},
-                      DetectCase{"numbers", QByteArray("1234 5678\r\n"), false},
-                      DetectCase{"leading_blank", QByteArray(" {\\rtf1 x}"), false},
-                      DetectCase{"leading_line_end", QByteArray("\r\n{\\rtf1 x}"), false},
-                      DetectCase{"upper_case", QByteArray("{\\RTF1 x}"), false},
-                      DetectCase{"byte_order_mark", QByteArray("\xEF\xBB\xBF{\\rtf1 x}"), false},
-                      DetectCase{"other_group", QByteArray("{\\rt x}"), false}),
+        DetectCase{"bare_opening", QByteArray("{\\rtf"), true}, DetectCase{"empty", QByteArray(), false},
+        DetectCase{"numbers", QByteArray("1234 5678\r\n"), false},
+        DetectCase{"leading_blank", QByteArray(" {\\rtf1 x}"), false},
+        DetectCase{"leading_line_end", QByteArray("\r\n{\\rtf1 x}"), false},
+        DetectCase{"upper_case", QByteArray("{\\RTF1 x}"), false},
+        DetectCase{"byte_order_mark", QByteArray("\xEF\xBB\xBF{\\rtf1 x}"), false},
+        DetectCase{"other_group", QByteArray("{\\rt x}"), false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct PlainCase {
@@ -49,10 +47,8 @@ TEST_P(PlainTextLoading, ShowsWindows1252TextWithLineEndsAsParagraphs)
     EXPECT_EQ(loadedText(GetParam().bytes), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlainTextLoading,
-    ::testing::Values(
-        PlainCase{"empty", QByteArray(), QString()},
+INSTANTIATE_TEST_SUITE_P(Table, PlainTextLoading,
+    ::testing::Values(PlainCase{"empty", QByteArray(), QString()},
         PlainCase{"empty_line_of_a_reset", QByteArray("\r\n"), QStringLiteral("\n")},
         PlainCase{"numbers_with_crlf", QByteArray("3052 2116 \r\n"), QStringLiteral("3052 2116 \n")},
         PlainCase{"crlf_lines", QByteArray("a\r\nb\r\nc"), QStringLiteral("a\nb\nc")},
@@ -61,11 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"mixed_line_ends", QByteArray("a\r\n\rb\n\r\nc"), QStringLiteral("a\n\nb\n\nc")},
         PlainCase{"lf_cr_is_two_line_ends", QByteArray("a\n\rb"), QStringLiteral("a\n\nb")},
         PlainCase{"error_code", QByteArray("#error2\r\n"), QStringLiteral("#error2\n")},
-        PlainCase{"high_bytes", QByteArray("caf\xE9 \x80 \x93q\x94 \x81"), QStringLiteral(u"caf\u00E9 \u20AC \u201Cq\u201D \u0081")},
+        PlainCase{"high_bytes", QByteArray("caf\xE9 \x80 \x93q\x94 \x81"),
+            QStringLiteral(u"caf\u00E9 \u20AC \u201Cq\u201D \u0081")},
         PlainCase{"html_stays_literal", QByteArray("<b>AB</b>&amp;C"), QStringLiteral("<b>AB</b>&amp;C")},
         PlainCase{"rtf_lookalike_after_blank", QByteArray(" {\\rtf1 \\b x}"), QStringLiteral(" {\\rtf1 \\b x}")},
         PlainCase{"tab_kept", QByteArray("a\tb"), QStringLiteral("a\tb")},
-        PlainCase{"no_break_space_reported_as_space", QByteArray("a\xA0" "b"), QStringLiteral("a b")}),
+        PlainCase{"no_break_space_reported_as_space",
+            QByteArray("a\xA0"
+                       "b"),
+            QStringLiteral("a b")}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PlainTextLoading, IsNotFormatted)

@@ -50,23 +50,18 @@ TEST_P(WrittenDocument, ShowsTheTextItsWriterExtracts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocument,
-                         ::testing::Values("libreoffice-formatting", "libreoffice-lists",
-                                           "libreoffice-table", "libreoffice-links",
-                                           "libreoffice-fields", "pandoc-document",
-                                           "pygments-highlight", "word-style-hand-written"),
-                         [](const auto& row) { return quillmark::richtext::test::testName(row.param); });
+    ::testing::Values("libreoffice-formatting", "libreoffice-lists", "libreoffice-table", "libreoffice-links",
+        "libreoffice-fields", "pandoc-document", "pygments-highlight", "word-style-hand-written"),
+    [](const auto& row) { return quillmark::richtext::test::testName(row.param); });
 
 TEST(WrittenDocument, EveryDocumentInTheFolderIsListed)
 {
     const QStringList files = QDir(documentsDir).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({QStringLiteral("libreoffice-fields.rtf"),
-                                  QStringLiteral("libreoffice-formatting.rtf"),
-                                  QStringLiteral("libreoffice-links.rtf"),
-                                  QStringLiteral("libreoffice-lists.rtf"),
-                                  QStringLiteral("libreoffice-table.rtf"),
-                                  QStringLiteral("pandoc-document.rtf"),
-                                  QStringLiteral("pygments-highlight.rtf"),
-                                  QStringLiteral("word-style-hand-written.rtf")}));
+    EXPECT_EQ(files,
+        QStringList({QStringLiteral("libreoffice-fields.rtf"), QStringLiteral("libreoffice-formatting.rtf"),
+            QStringLiteral("libreoffice-links.rtf"), QStringLiteral("libreoffice-lists.rtf"),
+            QStringLiteral("libreoffice-table.rtf"), QStringLiteral("pandoc-document.rtf"),
+            QStringLiteral("pygments-highlight.rtf"), QStringLiteral("word-style-hand-written.rtf")}));
 }
 
 // The formatting a word processor wrote must show, not just the text.
@@ -101,8 +96,7 @@ TEST_P(WrittenDocumentLook, ShowsTheWritersFormatting)
     EXPECT_EQ(at.blockFormat().alignment() & Qt::AlignHorizontal_Mask, c.alignment);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, WrittenDocumentLook,
+INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocumentLook,
     ::testing::Values(
         WrittenLook{"libreoffice-formatting", "Plain", false, false, false, QColor(), 12.0, Qt::AlignLeft},
         WrittenLook{"libreoffice-formatting", "bold", true, false, false, QColor(), 12.0, Qt::AlignLeft},
@@ -113,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenLook{"libreoffice-formatting", "blue text", false, false, false, QColor(0, 0, 255), 12.0, Qt::AlignLeft},
         WrittenLook{"libreoffice-formatting", "Large 20 point", false, false, false, QColor(), 20.0, Qt::AlignLeft},
         WrittenLook{"libreoffice-formatting", "small 8 point", false, false, false, QColor(), 8.0, Qt::AlignLeft},
-        WrittenLook{"libreoffice-formatting", "Centred paragraph", false, false, false, QColor(), 12.0, Qt::AlignHCenter},
+        WrittenLook{
+            "libreoffice-formatting", "Centred paragraph", false, false, false, QColor(), 12.0, Qt::AlignHCenter},
         WrittenLook{"libreoffice-formatting", "Right-aligned", false, false, false, QColor(), 12.0, Qt::AlignRight},
         WrittenLook{"libreoffice-formatting", "Justified", false, false, false, QColor(), 12.0, Qt::AlignJustify},
         WrittenLook{"libreoffice-table", "Name", true, false, false, QColor(), 12.0, Qt::AlignHCenter},
@@ -121,11 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenLook{"pandoc-document", "strong", true, false, false, QColor(), 12.0, Qt::AlignLeft},
         WrittenLook{"pygments-highlight", "def", true, false, false, QColor(0, 128, 0), 12.0, Qt::AlignLeft},
         WrittenLook{"word-style-hand-written", "Title of the", true, false, false, QColor(), 16.0, Qt::AlignHCenter},
-        WrittenLook{"word-style-hand-written", "document", true, true, false, QColor(255, 0, 0), 16.0, Qt::AlignHCenter},
+        WrittenLook{
+            "word-style-hand-written", "document", true, true, false, QColor(255, 0, 0), 16.0, Qt::AlignHCenter},
         WrittenLook{"word-style-hand-written", "the site", false, false, true, QColor(0, 0, 255), 11.0, Qt::AlignLeft}),
     [](const auto& row) {
-        return quillmark::richtext::test::testName(std::string(row.param.document) + "_"
-                                                   + row.param.piece.toStdString());
+        return quillmark::richtext::test::testName(
+            std::string(row.param.document) + "_" + row.param.piece.toStdString());
     });
 
 } // namespace

@@ -21,7 +21,7 @@ struct Look {
     std::optional<bool> underline = std::nullopt;
     std::optional<bool> strike = std::nullopt;
     std::optional<double> points = std::nullopt;
-    std::optional<QColor> color = std::nullopt;      // invalid: no colour of its own
+    std::optional<QColor> color = std::nullopt; // invalid: no colour of its own
     std::optional<QColor> background = std::nullopt; // invalid: none
     std::optional<QString> family = std::nullopt;
     std::optional<Qt::Alignment> alignment = std::nullopt;
@@ -71,12 +71,10 @@ TEST_P(RtfFormatting, ShowsOnThePiece)
             EXPECT_EQ(format.fontPointSize(), *look.points);
         }
         if (look.color) {
-            EXPECT_EQ(colorOf(format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush)),
-                      *look.color);
+            EXPECT_EQ(colorOf(format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush)), *look.color);
         }
         if (look.background) {
-            EXPECT_EQ(colorOf(format.background(), format.hasProperty(QTextFormat::BackgroundBrush)),
-                      *look.background);
+            EXPECT_EQ(colorOf(format.background(), format.hasProperty(QTextFormat::BackgroundBrush)), *look.background);
         }
         if (look.family) {
             EXPECT_EQ(format.fontFamilies().toStringList().value(0), *look.family);
@@ -90,9 +88,8 @@ TEST_P(RtfFormatting, ShowsOnThePiece)
     }
 }
 
-const QByteArray tables =
-    "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}{\\f1\\fmodern Courier New;}}"
-    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}";
+const QByteArray tables = "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}{\\f1\\fmodern Courier New;}}"
+                          "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}";
 
 QByteArray doc(const char* body)
 {
@@ -105,9 +102,15 @@ const QColor yellow(255, 255, 0);
 
 const std::vector<FormatCase> formatCases = {
     {"plain_text", doc("plain"), "plain",
-     {.bold = false, .italic = false, .underline = false, .strike = false, .points = 12.0,
-      .color = QColor(), .background = QColor(), .family = QStringLiteral("Times New Roman"),
-      .alignment = Qt::AlignLeft}},
+        {.bold = false,
+            .italic = false,
+            .underline = false,
+            .strike = false,
+            .points = 12.0,
+            .color = QColor(),
+            .background = QColor(),
+            .family = QStringLiteral("Times New Roman"),
+            .alignment = Qt::AlignLeft}},
     {"bold", doc("a {\\b bold} b"), "bold", {.bold = true, .italic = false}},
     {"bold_ends_with_group", doc("a {\\b bold} after"), "after", {.bold = false}},
     {"bold_switched_off", doc("\\b on\\b0 off"), "off", {.bold = false}},
@@ -131,10 +134,16 @@ const std::vector<FormatCase> formatCases = {
     {"character_background", doc("{\\cb2 blueback}"), "blueback", {.background = blue}},
     {"character_shading", doc("{\\chcbpat1 redback}"), "redback", {.background = red}},
     {"plain_resets", doc("\\b\\i\\ul\\strike\\fs40\\f1\\cf1\\highlight3 a\\plain reset"), "reset",
-     {.bold = false, .italic = false, .underline = false, .strike = false, .points = 12.0,
-      .color = QColor(), .background = QColor(), .family = QStringLiteral("Times New Roman")}},
+        {.bold = false,
+            .italic = false,
+            .underline = false,
+            .strike = false,
+            .points = 12.0,
+            .color = QColor(),
+            .background = QColor(),
+            .family = QStringLiteral("Times New Roman")}},
     {"combined", doc("{\\b\\i\\ul\\cf2\\fs28 all}"), "all",
-     {.bold = true, .italic = true, .underline = true, .points = 14.0, .color = blue}},
+        {.bold = true, .italic = true, .underline = true, .points = 14.0, .color = blue}},
     {"superscript", doc("x{\\super 2}"), "2", {.vertical = QTextCharFormat::AlignSuperScript}},
     {"subscript", doc("H{\\sub 2}O"), "2", {.vertical = QTextCharFormat::AlignSubScript}},
     {"centred", doc("\\pard\\qc middle\\par"), "middle", {.alignment = Qt::AlignHCenter}},
@@ -144,15 +153,15 @@ const std::vector<FormatCase> formatCases = {
     {"alignment_of_last_paragraph", doc("\\qr last"), "last", {.alignment = Qt::AlignRight}},
     {"alignment_set_before_paragraph_mark", doc("\\pard text\\qc\\par"), "text", {.alignment = Qt::AlignHCenter}},
     {"list_label_keeps_its_look", doc("{\\listtext\\f1\\cf1 1.\\tab}Item"), "1.",
-     {.color = red, .family = QStringLiteral("Courier New")}},
+        {.color = red, .family = QStringLiteral("Courier New")}},
     {"field_result_formatted", doc("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt {\\ul\\cf2 link}}}"), "link",
-     {.underline = true, .color = blue}},
+        {.underline = true, .color = blue}},
     {"size_clamped", doc("{\\fs99999 huge}"), "huge", {.points = 1638.0}},
     {"size_zero_is_default", doc("{\\fs0 normal}"), "normal", {.points = 12.0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RtfFormatting, ::testing::ValuesIn(formatCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Links, pictures and objects named by a document are never more than their text:
 // no anchor that a click could follow, no image the box would fetch.
@@ -160,9 +169,9 @@ TEST(RtfSafety, LinksAndPicturesLeaveTextOnly)
 {
     QTextDocument document;
     loadDocument(document,
-                 "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}{\\fldrslt site}} "
-                 "{\\field{\\*\\fldinst INCLUDEPICTURE \"https://example.com/p.png\" \\\\d}{\\fldrslt }}"
-                 "{\\pict\\jpegblip ffd8} {\\object\\objautlink{\\*\\objdata 01}} end}");
+        "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}{\\fldrslt site}} "
+        "{\\field{\\*\\fldinst INCLUDEPICTURE \"https://example.com/p.png\" \\\\d}{\\fldrslt }}"
+        "{\\pict\\jpegblip ffd8} {\\object\\objautlink{\\*\\objdata 01}} end}");
     EXPECT_EQ(plainText(document), QStringLiteral("site   end"));
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -35,12 +35,13 @@ TEST_P(HostileDocument, LoadsAndShowsWhatCouldBeRead)
 }
 
 const std::vector<HostileCase> hostileCases = {
-    {"deep_nesting_closed",
-     "{\\rtf1 a" + repeated("{", 200000) + "deep" + repeated("}", 200000) + "b}", QStringLiteral("ab")},
+    {"deep_nesting_closed", "{\\rtf1 a" + repeated("{", 200000) + "deep" + repeated("}", 200000) + "b}",
+        QStringLiteral("ab")},
     {"deep_nesting_never_closed", "{\\rtf1 a" + repeated("{\\b x", 200000), QStringLiteral("a") + QString(255, u'x')},
     {"deep_nesting_keeps_formatting_stack_bounded",
-     "{\\rtf1 " + repeated("{\\b0 ", 100000) + repeated("}", 100000) + "end}", QStringLiteral("end")},
-    {"deep_skipped_destination", "{\\rtf1 a{\\*\\x" + repeated("{", 100000) + repeated("}", 100001) + "b}", QStringLiteral("ab")},
+        "{\\rtf1 " + repeated("{\\b0 ", 100000) + repeated("}", 100000) + "end}", QStringLiteral("end")},
+    {"deep_skipped_destination", "{\\rtf1 a{\\*\\x" + repeated("{", 100000) + repeated("}", 100001) + "b}",
+        QStringLiteral("ab")},
     {"only_the_opening", "{\\rtf", QString()},
     {"truncated_in_word", "{\\rtf1 ab\\pa", QStringLiteral("ab")},
     {"truncated_after_backslash", "{\\rtf1 ab\\", QStringLiteral("ab")},
@@ -60,7 +61,13 @@ const std::vector<HostileCase> hostileCases = {
     {"huge_fallback_count", "{\\rtf1 {\\uc2147483647\\u8364 skipped}shown}", QStringLiteral(u"\u20ACshown")},
     {"negative_fallback_count", "{\\rtf1 \\uc-5\\u8364 x}", QStringLiteral(u"\u20ACx")},
     {"huge_indexes", "{\\rtf1\\f2147483647\\cf2147483647\\highlight-7\\deff-1 a\\plain b}", QStringLiteral("ab")},
-    {"control_bytes", QByteArray("{\\rtf1 a\0b\x01" "c\x7f" "d\x1b" "e}", 17), QStringLiteral(u"abc\u007Fde")},
+    {"control_bytes",
+        QByteArray("{\\rtf1 a\0b\x01"
+                   "c\x7f"
+                   "d\x1b"
+                   "e}",
+            17),
+        QStringLiteral(u"abc\u007Fde")},
     {"structure_characters_from_unicode", "{\\rtf1 a\\u65532?\\u-560?\\u-559?b}", QStringLiteral("ab")},
     {"paragraph_separator_from_unicode", "{\\rtf1 a\\u8233?b}", QStringLiteral("a\nb")},
     {"many_empty_groups", "{\\rtf1 a" + repeated("{}", 100000) + "b}", QStringLiteral("ab")},
@@ -73,7 +80,7 @@ const std::vector<HostileCase> hostileCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileDocument, ::testing::ValuesIn(hostileCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 
@@ -109,16 +116,14 @@ TEST_P(ManyLineEnds, KeepTheTextInBoundedBlocks)
     EXPECT_LE(document.blockCount(), 4096 + GetParam().bytes.size() / 32);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ManyLineEnds,
-    ::testing::Values(
-        LineEndCase{"plain_empty_lines", QByteArray(200000, '\n'), QString(200000, u'\n')},
+INSTANTIATE_TEST_SUITE_P(Table, ManyLineEnds,
+    ::testing::Values(LineEndCase{"plain_empty_lines", QByteArray(200000, '\n'), QString(200000, u'\n')},
         LineEndCase{"plain_crlf_lines", QByteArray("x\r\n").repeated(100000), QStringLiteral("x\n").repeated(100000)},
         LineEndCase{"rtf_paragraphs", "{\\rtf1 " + QByteArray("\\par").repeated(100000) + "}", QString(100000, u'\n')},
         LineEndCase{"rtf_line_breaks", "{\\rtf1 " + QByteArray("a\\line ").repeated(100000) + "}",
-                    QStringLiteral("a\n").repeated(100000)},
+            QStringLiteral("a\n").repeated(100000)},
         LineEndCase{"rtf_unicode_separators", "{\\rtf1 " + QByteArray("\\u8232?\\u8233?").repeated(50000) + "}",
-                    QString(100000, u'\n')}),
+            QString(100000, u'\n')}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Paragraphs as written, each its own block, while a document is not made of them.
@@ -138,7 +143,7 @@ TEST(ManyFormats, KeepTheTextAndTheBasicLook)
     QString expected;
     for (int i = 0; i < 6000; ++i) {
         rtf += "{\\b\\f" + QByteArray::number(i) + "\\fs" + QByteArray::number(10 + i % 10) + " w"
-               + QByteArray::number(i) + " }";
+            + QByteArray::number(i) + " }";
         expected += u'w' + QString::number(i) + u' ';
     }
     rtf += "}";
@@ -190,21 +195,19 @@ TEST_P(TallDocument, LoadsAsMuchAsTheBoxCanLayOut)
     EXPECT_GT(text.size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TallDocument,
-    ::testing::Values(
-        TallCase{"paragraphs_in_huge_type", "{\\rtf1\\fs3276 " + QByteArray("\\par").repeated(5000) + "}",
-                 QString(5000, u'\n')},
+INSTANTIATE_TEST_SUITE_P(Table, TallDocument,
+    ::testing::Values(TallCase{"paragraphs_in_huge_type", "{\\rtf1\\fs3276 " + QByteArray("\\par").repeated(5000) + "}",
+                          QString(5000, u'\n')},
         TallCase{"paragraph_spacing", "{\\rtf1\\sa32767 " + QByteArray("a\\par ").repeated(5000) + "}",
-                 QStringLiteral("a\n").repeated(5000)},
+            QStringLiteral("a\n").repeated(5000)},
         TallCase{"line_breaks_in_large_type", "{\\rtf1\\fs200 " + QByteArray("\\line ").repeated(100000) + "}",
-                 QString(100000, u'\n')},
+            QString(100000, u'\n')},
         TallCase{"indent_wider_than_the_box", "{\\rtf1\\li30000\\fs100 " + QByteArray("x ").repeated(50000) + "}",
-                 QStringLiteral("x ").repeated(50000)},
+            QStringLiteral("x ").repeated(50000)},
         TallCase{"wide_characters_wrapping", "{\\rtf1\\fs400 " + QByteArray("\\u65021? ").repeated(60000) + "}",
-                 (QString(QChar(0xFDFD)) + u' ').repeated(60000)},
+            (QString(QChar(0xFDFD)) + u' ').repeated(60000)},
         TallCase{"words_in_large_type", "{\\rtf1\\fs200 " + QByteArray("WWW ").repeated(200000) + "}",
-                 QStringLiteral("WWW ").repeated(200000)}),
+            QStringLiteral("WWW ").repeated(200000)}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The guard leaves ordinary documents alone, long ones included.
@@ -259,16 +262,14 @@ TEST_P(UnbrokenRun, LongRunsAreWrappedAnywhere)
     EXPECT_EQ(document.defaultTextOption().wrapMode(), GetParam().wrapMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnbrokenRun,
-    ::testing::Values(
-        RunCase{"plain_run", QByteArray(5000, 'x'), QString(5000, u'x'), QTextOption::WrapAnywhere},
+INSTANTIATE_TEST_SUITE_P(Table, UnbrokenRun,
+    ::testing::Values(RunCase{"plain_run", QByteArray(5000, 'x'), QString(5000, u'x'), QTextOption::WrapAnywhere},
         RunCase{"rtf_run_across_groups", "{\\rtf1 " + QByteArray("{\\b xxxxx}").repeated(1000) + "}",
-                QString(5000, u'x'), QTextOption::WrapAnywhere},
+            QString(5000, u'x'), QTextOption::WrapAnywhere},
         RunCase{"longest_word_left_alone", QByteArray(2000, 'y') + " " + QByteArray(2000, 'z'),
-                QString(2000, u'y') + u' ' + QString(2000, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere},
+            QString(2000, u'y') + u' ' + QString(2000, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere},
         RunCase{"line_end_restarts_the_count", QByteArray(1500, 'y') + "\n" + QByteArray(1500, 'z'),
-                QString(1500, u'y') + u'\n' + QString(1500, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere}),
+            QString(1500, u'y') + u'\n' + QString(1500, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -19,9 +19,9 @@ class TransferFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() /
-                   ("quillmark-shared-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder = fs::temp_directory_path()
+            / ("quillmark-shared-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -88,7 +88,9 @@ TEST_F(TransferFolder, FilesAreOwnerOnlyWhenCreatedAndWhenRewritten)
     EXPECT_EQ(permissions(m_folder / kKeyFileName), 0600u);
 
     const fs::path loose = m_folder / kMessageFileName;
-    { std::ofstream(loose) << "old"; }
+    {
+        std::ofstream(loose) << "old";
+    }
     ::chmod(loose.c_str(), 0644);
     ASSERT_TRUE(writeTransferFile(m_folder, kMessageFileName, "new"));
     EXPECT_EQ(permissions(loose), 0600u);

@@ -26,13 +26,11 @@ int centredEdge(int screen, int window)
 
 QPoint aboutBoxPosition(QSize screenSize, QSize windowSize)
 {
-    return {centredEdge(screenSize.width(), windowSize.width()),
-            centredEdge(screenSize.height(), windowSize.height())};
+    return {centredEdge(screenSize.width(), windowSize.width()), centredEdge(screenSize.height(), windowSize.height())};
 }
 
 AboutBox::AboutBox(Platform& platform)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , m_platform(platform)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_platform(platform)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Orvale Quillmark"));
@@ -47,16 +45,15 @@ AboutBox::AboutBox(Platform& platform)
     QFont title = font();
     title.setPointSizeF(13);
     title.setBold(true);
-    m_a = makeLabel(this, "a", QStringLiteral("Orvale Quillmark"), title, QColor(255, 255, 192),
-                    {14, 14});
+    m_a = makeLabel(this, "a", QStringLiteral("Orvale Quillmark"), title, QColor(255, 255, 192), {14, 14});
     QFont line = font();
     line.setPointSizeF(8);
     m_label1 = makeLabel(this, "Label1",
-                        QStringLiteral("Turns a message into numbers with a key,\n"
-                                       "and the numbers back into the message."),
-                        line, QColor(192, 192, 255), {14, 50});
+        QStringLiteral("Turns a message into numbers with a key,\n"
+                       "and the numbers back into the message."),
+        line, QColor(192, 192, 255), {14, 50});
     m_b = makeLabel(this, "b", QString::fromLatin1(kWebAddress), smallFont(), QColor(224, 224, 224),
-                   twipsRect(120, 1560, 1395, 165).topLeft());
+        twipsRect(120, 1560, 1395, 165).topLeft());
     m_b->setAlignment(Qt::AlignCenter);
     for (QLabel* label : {m_a, m_label1, m_b})
         label->installEventFilter(this);
@@ -80,16 +77,15 @@ QUrl AboutBox::webAddress() const
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool press = event->type() == QEvent::MouseButtonPress
-        || event->type() == QEvent::MouseButtonDblClick;
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if ((!press && !release) || (watched != m_a && watched != m_label1 && watched != m_b))
         return QWidget::eventFilter(watched, event);
 
     auto* label = static_cast<QLabel*>(watched);
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool clicked = release && mouse->button() == Qt::LeftButton
-        && label->rect().contains(mouse->position().toPoint());
+    const bool clicked
+        = release && mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint());
     if (clicked && label == m_a)
         close();
     else if (clicked && label == m_b)

@@ -13,12 +13,10 @@ void QtDialogs::messageBox(QWidget* parent, const QString& title, const QString&
     box.exec();
 }
 
-QString QtDialogs::inputBox(QWidget* parent, const QString& prompt, const QString& title,
-                            const QString& defaultAnswer)
+QString QtDialogs::inputBox(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultAnswer)
 {
     bool accepted = false;
-    const QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal,
-                                                 defaultAnswer, &accepted);
+    const QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultAnswer, &accepted);
     return accepted ? answer : QString();
 }
 

@@ -10,8 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
     quillmark::frontend::QtPlatform platform;
     quillmark::frontend::QtDialogs dialogs;
-    quillmark::frontend::MainWindow window(QCoreApplication::applicationDirPath(), platform,
-                                           dialogs);
+    quillmark::frontend::MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs);
     window.show();
     // The program ends when its last window closes, the about box included.
     return QApplication::exec();

@@ -58,8 +58,8 @@ protected:
 // Makes a password field show every character as a blank.
 class BlankPasswordStyle final : public QProxyStyle {
 public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return ' ';
@@ -150,19 +150,14 @@ void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
 
 } // namespace
 
-MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs,
-                       QWidget* parent)
-    : QMainWindow(parent)
-    , m_folder(std::move(programFolder))
-    , m_platform(platform)
-    , m_dialogs(dialogs)
+MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption(EngineMode::Encode));
     // An ordinary frame with a minimise button and a close box, no maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildControls();
     buildMenus();
     resize(sizeHint());
@@ -190,8 +185,7 @@ void MainWindow::buildControls()
     setCentralWidget(client);
 
     m_text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
-    m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"),
-                            twipsRect(732, 2100, 1815, 495));
+    m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"), twipsRect(732, 2100, 1815, 495));
 
     m_tkey = new QLineEdit(client);
     m_tkey->setObjectName(QStringLiteral("tkey"));
@@ -206,12 +200,10 @@ void MainWindow::buildControls()
     keyStyle->setParent(this);
     m_tkey->setStyle(keyStyle);
 
-    m_label3 = makeLabel(client, "Label3", QStringLiteral("Key"), smallFont(),
-                         QColor(255, 255, 192), twipsRect(3570, 2490, 225, 165).topLeft());
-    m_command2 = makeButton(client, "Command2", QStringLiteral("&Encode"),
-                            twipsRect(4812, 2100, 1815, 495));
-    m_command1 = makeButton(client, "Command1", QStringLiteral("&Decode"),
-                            twipsRect(4812, 2100, 1815, 495));
+    m_label3 = makeLabel(client, "Label3", QStringLiteral("Key"), smallFont(), QColor(255, 255, 192),
+        twipsRect(3570, 2490, 225, 165).topLeft());
+    m_command2 = makeButton(client, "Command2", QStringLiteral("&Encode"), twipsRect(4812, 2100, 1815, 495));
+    m_command1 = makeButton(client, "Command1", QStringLiteral("&Decode"), twipsRect(4812, 2100, 1815, 495));
     m_command1->hide();
     m_text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
 
@@ -222,8 +214,8 @@ void MainWindow::buildControls()
 
     QFont bold = smallFont();
     bold.setBold(true);
-    m_label2 = makeLabel(client, "Label2", QStringLiteral("Orvale Productions"), bold,
-                         QColor(192, 192, 255), twipsRect(5760, 4560, 1545, 165).topLeft());
+    m_label2 = makeLabel(client, "Label2", QStringLiteral("Orvale Productions"), bold, QColor(192, 192, 255),
+        twipsRect(5760, 4560, 1545, 165).topLeft());
 
     setTabOrder(m_tkey, m_command2);
     setTabOrder(m_command2, m_command1);
@@ -236,10 +228,8 @@ void MainWindow::buildControls()
     m_timer1 = makeTimer(this, "Timer1", 10);
 
     connect(m_command3, &QPushButton::clicked, this, &MainWindow::clearAll);
-    connect(m_command2, &QPushButton::clicked, this,
-            [this] { start_engine_job(EngineMode::Encode); });
-    connect(m_command1, &QPushButton::clicked, this,
-            [this] { start_engine_job(EngineMode::Decode); });
+    connect(m_command2, &QPushButton::clicked, this, [this] { start_engine_job(EngineMode::Encode); });
+    connect(m_command1, &QPushButton::clicked, this, [this] { start_engine_job(EngineMode::Decode); });
     connect(m_te, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Encode); });
     connect(m_td, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Decode); });
     connect(m_timer1, &QTimer::timeout, this, [this] {
@@ -250,8 +240,7 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    const auto addItem = [this](QMenu* menu, const char* name, const QString& text,
-                                Qt::Key key) {
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& text, Qt::Key key) {
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(QKeySequence(Qt::CTRL | key));
@@ -280,10 +269,9 @@ void MainWindow::buildMenus()
     QMenu* options = addMenu("b3", QStringLiteral("&Options"));
     m_atop = addItem(options, "atop", QStringLiteral("&Always on Top"), Qt::Key_F);
     m_passcar = addItem(options, "passcar", QStringLiteral("Hide &Key"), Qt::Key_K);
-    m_autoclip = addItem(options, "autoclip", QStringLiteral("Auto &Send to Clipboard"),
-                         Qt::Key_S);
-    m_interval = addItem(options, "interval",
-                         QStringLiteral("Set Delay &Time (time spent by the DOS prog)"), Qt::Key_T);
+    m_autoclip = addItem(options, "autoclip", QStringLiteral("Auto &Send to Clipboard"), Qt::Key_S);
+    m_interval
+        = addItem(options, "interval", QStringLiteral("Set Delay &Time (time spent by the DOS prog)"), Qt::Key_T);
     m_atop->setCheckable(true);
     m_passcar->setCheckable(true);
     m_autoclip->setCheckable(true);
@@ -379,11 +367,9 @@ void MainWindow::centre(bool horizontally, bool vertically)
     const QSize window = frameGeometry().size();
     QPoint position = pos();
     if (horizontally)
-        position.setX(twipsToPixels(pixelsToTwips(screen.width()) / 2
-                                    - pixelsToTwips(window.width()) / 2));
+        position.setX(twipsToPixels(pixelsToTwips(screen.width()) / 2 - pixelsToTwips(window.width()) / 2));
     if (vertically)
-        position.setY(twipsToPixels(pixelsToTwips(screen.height()) / 2
-                                    - pixelsToTwips(window.height()) / 2));
+        position.setY(twipsToPixels(pixelsToTwips(screen.height()) / 2 - pixelsToTwips(window.height()) / 2));
     move(position);
 }
 
@@ -508,8 +494,7 @@ void MainWindow::finish_engine_job(EngineMode mode)
 {
     const std::filesystem::path folder = folderPath();
     const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
-        && reset_transfer_file(folder, kDataFileName)
-        && reset_transfer_file(folder, kMessageFileName);
+        && reset_transfer_file(folder, kDataFileName) && reset_transfer_file(folder, kMessageFileName);
     if (!endJob(mode) && filesDone)
         endJob(mode);
 }
@@ -537,10 +522,9 @@ bool MainWindow::endJob(EngineMode mode)
 
 bool MainWindow::isWindowKey(const QKeyEvent& event) const
 {
-    const QKeySequence pressed(
-        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
-    for (const QAction* action : {m_exit, m_errorhelp, m_about, m_encode, m_decode, m_atop,
-                                  m_passcar, m_autoclip, m_interval}) {
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (const QAction* action :
+        {m_exit, m_errorhelp, m_about, m_encode, m_decode, m_atop, m_passcar, m_autoclip, m_interval}) {
         if (action->isEnabled() && action->shortcut() == pressed)
             return true;
     }
@@ -563,8 +547,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // delete to the end of the line or word); leaving the override
         // unaccepted lets the window's shortcut run instead.
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this
-            && isWindowKey(*static_cast<QKeyEvent*>(event))) {
+        if (widget != nullptr && widget->window() == this && isWindowKey(*static_cast<QKeyEvent*>(event))) {
             event->ignore();
             return true;
         }
@@ -607,8 +590,7 @@ void MainWindow::showDelayDialog()
     const QLocale locale;
     for (;;) {
         const QString seconds = delaySecondsText(delay(), locale);
-        const QString answer = m_dialogs.inputBox(
-            this, QStringLiteral("Enter the new Interval in seconds"),
+        const QString answer = m_dialogs.inputBox(this, QStringLiteral("Enter the new Interval in seconds"),
             QStringLiteral("Interval is now of: ") + seconds + QStringLiteral(" seconds"), seconds);
         if (const auto accepted = delayFromAnswer(answer, locale)) {
             setDelay(*accepted);
@@ -621,13 +603,12 @@ void MainWindow::showDelayDialog()
 
 void MainWindow::showErrorHelp()
 {
-    const QString text = QStringLiteral(
-        "Error codes:\r\n"
-        "\r\n"
-        "#error1 - ''data.ect'' file not found.\r\n"
-        "#error2 - ''key.ect'' file not found.\r\n"
-        "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
-        "(Text to Encode or Code to Decode)");
+    const QString text = QStringLiteral("Error codes:\r\n"
+                                        "\r\n"
+                                        "#error1 - ''data.ect'' file not found.\r\n"
+                                        "#error2 - ''key.ect'' file not found.\r\n"
+                                        "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
+                                        "(Text to Encode or Code to Decode)");
     m_dialogs.messageBox(this, QString::fromUtf16(kApplicationTitle), text);
 }
 

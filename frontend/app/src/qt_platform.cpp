@@ -32,8 +32,8 @@ void changeWindowFlags(QWidget& window, Qt::WindowFlags flags)
     }
 }
 
-constexpr Qt::WindowFlags kDecorationHints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kDecorationHints
+    = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
 } // namespace
 
@@ -55,8 +55,7 @@ bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
 
 SystemMenuEntries QtPlatform::trimmableSystemMenuEntries() const
 {
-    return SystemMenuEntry::Size | SystemMenuEntry::Minimize | SystemMenuEntry::Maximize
-        | SystemMenuEntry::Close;
+    return SystemMenuEntry::Size | SystemMenuEntry::Minimize | SystemMenuEntry::Maximize | SystemMenuEntry::Close;
 }
 
 bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)

@@ -88,9 +88,8 @@ QByteArray posLine(double value)
 
 QByteArray posFileContents(const PosSettings& settings)
 {
-    return posLine(settings.top) + posLine(settings.left) + posLine(settings.delay)
-        + posLine(settings.hideKey ? 1 : 0) + posLine(settings.autoClip ? 1 : 0)
-        + posLine(settings.alwaysOnTop ? 1 : 0);
+    return posLine(settings.top) + posLine(settings.left) + posLine(settings.delay) + posLine(settings.hideKey ? 1 : 0)
+        + posLine(settings.autoClip ? 1 : 0) + posLine(settings.alwaysOnTop ? 1 : 0);
 }
 
 bool writePosFile(const QString& path, const PosSettings& settings)

@@ -9,6 +9,8 @@ bool programsCanStartMinimised()
     return false;
 }
 
-void startMinimisedAndUnfocused(QProcess&) {}
+void startMinimisedAndUnfocused(QProcess&)
+{
+}
 
 } // namespace quillmark::frontend::detail

@@ -14,8 +14,8 @@ QFont smallFont()
     return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  const QColor& colour, QPoint position)
+QLabel* makeLabel(
+    QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour, QPoint position)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));

@@ -15,7 +15,7 @@ namespace quillmark::frontend {
 QFont smallFont();
 
 // A label on a picture: plain text, transparent, in `colour`, sized to its text.
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  const QColor& colour, QPoint position);
+QLabel* makeLabel(
+    QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour, QPoint position);
 
 } // namespace quillmark::frontend

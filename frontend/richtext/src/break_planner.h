@@ -37,10 +37,7 @@ public:
     static constexpr int maxLines = 64;
     static constexpr int maxUnbrokenRun = 2000;
 
-    explicit BreakPlanner(qsizetype inputSize)
-        : m_budget(std::max(minBlocks, inputSize / bytesPerBlock))
-    {
-    }
+    explicit BreakPlanner(qsizetype inputSize) : m_budget(std::max(minBlocks, inputSize / bytesPerBlock)) {}
 
     // The end of a paragraph: true when it starts a new block, false when it is to be a
     // line separator in the current one.
@@ -82,9 +79,9 @@ private:
     // characters. Missing a rarer one only costs wrapping anywhere.
     static bool offersBreak(char16_t unit)
     {
-        return QChar::isSpace(unit) || unit == u'-' || unit == u'\u00AD' || unit == u'\u200B'
-               || unit == u'\u2010' || unit == u'\u2013' || unit == u'\u2014'
-               || (unit >= 0x2E80 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3);
+        return QChar::isSpace(unit) || unit == u'-' || unit == u'\u00AD' || unit == u'\u200B' || unit == u'\u2010'
+            || unit == u'\u2013' || unit == u'\u2014' || (unit >= 0x2E80 && unit <= 0x9FFF)
+            || (unit >= 0xAC00 && unit <= 0xD7A3);
     }
 
     bool newBlock()

@@ -27,10 +27,7 @@ public:
     static constexpr double defaultWidth = 400.0;
 
     // `width`: the width the document is laid out at; 0 or less for none known.
-    explicit HeightGuard(double width)
-        : m_width(width > 0 ? width : defaultWidth)
-    {
-    }
+    explicit HeightGuard(double width) : m_width(width > 0 ? width : defaultWidth) {}
 
     // Adds one character of a font `em` pixels high on a line `indent` pixels narrower
     // than the box; false, and nothing added, when it would pass the budget.
@@ -67,8 +64,8 @@ public:
 
 private:
     double m_width;
-    double m_height = 0;     // of the lines ended so far
-    double m_lines = 0;      // wrapped lines of the current line, fractional
+    double m_height = 0; // of the lines ended so far
+    double m_lines = 0; // wrapped lines of the current line, fractional
     double m_lineHeight = 0; // the tallest character of the current line
 };
 

@@ -1,11 +1,11 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
-#include "quillmark/richtext/cp1252.h"
 #include "break_planner.h"
+#include "quillmark/richtext/cp1252.h"
 #include "rtf_reader.h"
 
-#include <QTextCursor>
 #include <QFont>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>

@@ -42,83 +42,188 @@ constexpr qsizetype maxCharFormats = 4096;
 enum class Word : std::uint8_t {
     Unknown,
     // Document and tables.
-    Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, FontTable, ColorTable, Font, FontCharset,
-    Red, Green, Blue, Uc, U, Bin,
+    Rtf,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCpg,
+    Deff,
+    FontTable,
+    ColorTable,
+    Font,
+    FontCharset,
+    Red,
+    Green,
+    Blue,
+    Uc,
+    U,
+    Bin,
     // Groups skipped with their content.
     SkipDestination,
     // Groups whose text is shown although they are destinations.
     ShownDestination,
     // Breaks and special characters.
-    Par, Line, Tab, Page, Sect, Cell, Row,
-    EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
-    Zwj, Zwnj, LtrMark, RtlMark, FootnoteMark,
+    Par,
+    Line,
+    Tab,
+    Page,
+    Sect,
+    Cell,
+    Row,
+    EmDash,
+    EnDash,
+    EmSpace,
+    EnSpace,
+    QmSpace,
+    Bullet,
+    LQuote,
+    RQuote,
+    LDblQuote,
+    RDblQuote,
+    Zwj,
+    Zwnj,
+    LtrMark,
+    RtlMark,
+    FootnoteMark,
     // Character formatting.
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Caps, FontSize, Foreground, Highlight,
-    Background, Super, Sub, NoSuperSub,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Caps,
+    FontSize,
+    Foreground,
+    Highlight,
+    Background,
+    Super,
+    Sub,
+    NoSuperSub,
     // Paragraph formatting.
-    Pard, InTable, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
-    FirstIndent, SpaceBefore, SpaceAfter,
+    Pard,
+    InTable,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
 };
 
 const std::unordered_map<std::string_view, Word>& words()
 {
     static const std::unordered_map<std::string_view, Word> table = [] {
         std::unordered_map<std::string_view, Word> t = {
-            {"rtf", Word::Rtf}, {"ansi", Word::Ansi}, {"mac", Word::Mac}, {"pc", Word::Pc},
-            {"pca", Word::Pca}, {"ansicpg", Word::AnsiCpg}, {"deff", Word::Deff},
-            {"fonttbl", Word::FontTable}, {"colortbl", Word::ColorTable}, {"f", Word::Font},
-            {"fcharset", Word::FontCharset}, {"red", Word::Red}, {"green", Word::Green},
-            {"blue", Word::Blue}, {"uc", Word::Uc}, {"u", Word::U}, {"bin", Word::Bin},
-            {"fldrslt", Word::ShownDestination}, {"listtext", Word::ShownDestination},
+            {"rtf", Word::Rtf},
+            {"ansi", Word::Ansi},
+            {"mac", Word::Mac},
+            {"pc", Word::Pc},
+            {"pca", Word::Pca},
+            {"ansicpg", Word::AnsiCpg},
+            {"deff", Word::Deff},
+            {"fonttbl", Word::FontTable},
+            {"colortbl", Word::ColorTable},
+            {"f", Word::Font},
+            {"fcharset", Word::FontCharset},
+            {"red", Word::Red},
+            {"green", Word::Green},
+            {"blue", Word::Blue},
+            {"uc", Word::Uc},
+            {"u", Word::U},
+            {"bin", Word::Bin},
+            {"fldrslt", Word::ShownDestination},
+            {"listtext", Word::ShownDestination},
             {"pntext", Word::ShownDestination},
-            {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::Tab}, {"page", Word::Page},
-            {"sect", Word::Sect}, {"column", Word::Sect}, {"cell", Word::Cell},
-            {"nestcell", Word::Cell}, {"row", Word::Row}, {"nestrow", Word::Row},
-            {"emdash", Word::EmDash}, {"endash", Word::EnDash}, {"emspace", Word::EmSpace},
-            {"enspace", Word::EnSpace}, {"qmspace", Word::QmSpace}, {"bullet", Word::Bullet},
-            {"lquote", Word::LQuote}, {"rquote", Word::RQuote},
-            {"ldblquote", Word::LDblQuote}, {"rdblquote", Word::RDblQuote},
-            {"zwj", Word::Zwj}, {"zwnj", Word::Zwnj}, {"ltrmark", Word::LtrMark},
-            {"rtlmark", Word::RtlMark}, {"chftn", Word::FootnoteMark},
-            {"plain", Word::Plain}, {"b", Word::Bold}, {"i", Word::Italic},
-            {"ul", Word::Underline}, {"uldb", Word::Underline}, {"ulw", Word::Underline},
-            {"ulth", Word::Underline}, {"uld", Word::Underline},
-            {"ulthd", Word::Underline}, {"uldash", Word::Underline},
-            {"uldashd", Word::Underline}, {"uldashdd", Word::Underline},
-            {"ulldash", Word::Underline}, {"ulthdash", Word::Underline},
-            {"ulthdashd", Word::Underline}, {"ulthdashdd", Word::Underline},
-            {"ulthldash", Word::Underline}, {"ulwave", Word::Underline},
-            {"ulhwave", Word::Underline}, {"ululdbwave", Word::Underline},
-            {"ulnone", Word::UnderlineNone}, {"strike", Word::Strike},
-            {"striked", Word::Strike}, {"caps", Word::Caps},
-            {"fs", Word::FontSize}, {"cf", Word::Foreground}, {"highlight", Word::Highlight},
-            {"cb", Word::Background}, {"chcbpat", Word::Background}, {"super", Word::Super},
-            {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
-            {"pard", Word::Pard}, {"intbl", Word::InTable}, {"ql", Word::AlignLeft},
+            {"par", Word::Par},
+            {"line", Word::Line},
+            {"tab", Word::Tab},
+            {"page", Word::Page},
+            {"sect", Word::Sect},
+            {"column", Word::Sect},
+            {"cell", Word::Cell},
+            {"nestcell", Word::Cell},
+            {"row", Word::Row},
+            {"nestrow", Word::Row},
+            {"emdash", Word::EmDash},
+            {"endash", Word::EnDash},
+            {"emspace", Word::EmSpace},
+            {"enspace", Word::EnSpace},
+            {"qmspace", Word::QmSpace},
+            {"bullet", Word::Bullet},
+            {"lquote", Word::LQuote},
+            {"rquote", Word::RQuote},
+            {"ldblquote", Word::LDblQuote},
+            {"rdblquote", Word::RDblQuote},
+            {"zwj", Word::Zwj},
+            {"zwnj", Word::Zwnj},
+            {"ltrmark", Word::LtrMark},
+            {"rtlmark", Word::RtlMark},
+            {"chftn", Word::FootnoteMark},
+            {"plain", Word::Plain},
+            {"b", Word::Bold},
+            {"i", Word::Italic},
+            {"ul", Word::Underline},
+            {"uldb", Word::Underline},
+            {"ulw", Word::Underline},
+            {"ulth", Word::Underline},
+            {"uld", Word::Underline},
+            {"ulthd", Word::Underline},
+            {"uldash", Word::Underline},
+            {"uldashd", Word::Underline},
+            {"uldashdd", Word::Underline},
+            {"ulldash", Word::Underline},
+            {"ulthdash", Word::Underline},
+            {"ulthdashd", Word::Underline},
+            {"ulthdashdd", Word::Underline},
+            {"ulthldash", Word::Underline},
+            {"ulwave", Word::Underline},
+            {"ulhwave", Word::Underline},
+            {"ululdbwave", Word::Underline},
+            {"ulnone", Word::UnderlineNone},
+            {"strike", Word::Strike},
+            {"striked", Word::Strike},
+            {"caps", Word::Caps},
+            {"fs", Word::FontSize},
+            {"cf", Word::Foreground},
+            {"highlight", Word::Highlight},
+            {"cb", Word::Background},
+            {"chcbpat", Word::Background},
+            {"super", Word::Super},
+            {"sub", Word::Sub},
+            {"nosupersub", Word::NoSuperSub},
+            {"pard", Word::Pard},
+            {"intbl", Word::InTable},
+            {"ql", Word::AlignLeft},
             {"qc", Word::AlignCenter},
-            {"qr", Word::AlignRight}, {"qj", Word::AlignJustify}, {"qd", Word::AlignJustify},
-            {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
-            {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter},
+            {"qr", Word::AlignRight},
+            {"qj", Word::AlignJustify},
+            {"qd", Word::AlignJustify},
+            {"li", Word::LeftIndent},
+            {"ri", Word::RightIndent},
+            {"fi", Word::FirstIndent},
+            {"sb", Word::SpaceBefore},
+            {"sa", Word::SpaceAfter},
         };
         // Destinations whose content is never shown: document properties, styles, lists'
         // definitions, pictures, objects, shapes, headers and footers, footnotes,
         // annotations, fields' instructions, index and contents entries, and the
         // text that writers add for readers without nested tables.
-        for (const std::string_view skipped : {
-                 "stylesheet", "info", "pict", "object", "shp", "shppict", "nonshppict",
-                 "shprslt", "do", "header", "headerl", "headerr", "headerf", "footer",
-                 "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
-                 "atnauthor", "atndate", "atnicn", "atnref", "atntime", "atnparent",
-                 "fldinst", "themedata", "colorschememapping", "latentstyles", "datastore",
-                 "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl",
-                 "pgdsctbl", "generator", "xmlnstbl", "mmathPr", "pn", "xe", "tc", "txe",
-                 "nonesttables", "template", "docvar", "ftnsep", "ftnsepc", "aftnsep",
-                 "aftnsepc", "ftncn", "aftncn", "author", "operator", "title", "subject",
-                 "keywords", "comment", "doccomm", "company", "category", "manager",
-                 "hlinkbase", "creatim", "revtim", "printim", "buptim", "sp", "sn", "sv",
-                 "userprops", "bkmkstart", "bkmkend", "fontemb", "fontfile", "upr",
-                 "objdata", "result", "private", "pgptbl", "protusertbl", "wgrffmtfilter",
-                 "listpicture", "mmath", "formfield", "datafield"}) {
+        for (const std::string_view skipped :
+            {"stylesheet", "info", "pict", "object", "shp", "shppict", "nonshppict", "shprslt", "do", "header",
+                "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
+                "atnid", "atnauthor", "atndate", "atnicn", "atnref", "atntime", "atnparent", "fldinst", "themedata",
+                "colorschememapping", "latentstyles", "datastore", "listtable", "listoverridetable", "revtbl",
+                "rsidtbl", "filetbl", "pgdsctbl", "generator", "xmlnstbl", "mmathPr", "pn", "xe", "tc", "txe",
+                "nonesttables", "template", "docvar", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn",
+                "author", "operator", "title", "subject", "keywords", "comment", "doccomm", "company", "category",
+                "manager", "hlinkbase", "creatim", "revtim", "printim", "buptim", "sp", "sn", "sv", "userprops",
+                "bkmkstart", "bkmkend", "fontemb", "fontfile", "upr", "objdata", "result", "private", "pgptbl",
+                "protusertbl", "wgrffmtfilter", "listpicture", "mmath", "formfield", "datafield"}) {
             t.emplace(skipped, Word::SkipDestination);
         }
         return t;
@@ -156,9 +261,8 @@ struct CharState {
 
 size_t qHash(const CharState& c, size_t salt = 0)
 {
-    const unsigned flags = (c.bold ? 1U : 0U) | (c.italic ? 2U : 0U) | (c.strike ? 4U : 0U)
-                           | (c.caps ? 8U : 0U) | (static_cast<unsigned>(c.underline) << 4)
-                           | (static_cast<unsigned>(c.vertical) << 8);
+    const unsigned flags = (c.bold ? 1U : 0U) | (c.italic ? 2U : 0U) | (c.strike ? 4U : 0U) | (c.caps ? 8U : 0U)
+        | (static_cast<unsigned>(c.underline) << 4) | (static_cast<unsigned>(c.vertical) << 8);
     return qHashMulti(salt, flags, c.halfPoints, c.font, c.foreground, c.background);
 }
 
@@ -174,7 +278,11 @@ struct ParaState {
     bool operator==(const ParaState&) const = default;
 };
 
-enum class Destination : std::uint8_t { Text, FontTable, ColorTable };
+enum class Destination : std::uint8_t {
+    Text,
+    FontTable,
+    ColorTable
+};
 
 struct GroupState {
     CharState chars;
@@ -201,15 +309,24 @@ char16_t symbolCharacter(unsigned char byte, bool wingdings)
     if (!wingdings)
         return byte == 0xB7 ? u'\u2022' : u'\0';
     switch (byte) {
-    case 0x6C: return u'\u25CF';
-    case 0x6E: return u'\u25A0';
-    case 0x71: return u'\u2751';
-    case 0x76: return u'\u2756';
-    case 0x9F: return u'\u2022';
-    case 0xA7: return u'\u25AA';
-    case 0xD8: return u'\u27A2';
-    case 0xFC: return u'\u2713';
-    default: return u'\0';
+    case 0x6C:
+        return u'\u25CF';
+    case 0x6E:
+        return u'\u25A0';
+    case 0x71:
+        return u'\u2751';
+    case 0x76:
+        return u'\u2756';
+    case 0x9F:
+        return u'\u2022';
+    case 0xA7:
+        return u'\u25AA';
+    case 0xD8:
+        return u'\u27A2';
+    case 0xFC:
+        return u'\u2713';
+    default:
+        return u'\0';
     }
 }
 
@@ -221,10 +338,7 @@ double twipsToPoints(int twips)
 class Reader {
 public:
     Reader(QTextCursor& cursor, QByteArrayView bytes, double layoutWidth)
-        : m_cursor(cursor),
-          m_pos(bytes.data()),
-          m_end(bytes.data() + bytes.size()),
-          m_breaks(bytes.size()),
+        : m_cursor(cursor), m_pos(bytes.data()), m_end(bytes.data() + bytes.size()), m_breaks(bytes.size()),
           m_height(layoutWidth)
     {
         m_stack.reserve(64);
@@ -337,9 +451,8 @@ private:
         if (m_pos < m_end && *m_pos == ' ')
             ++m_pos;
         const int parameter = static_cast<int>(negative ? -value : value);
-        const std::string_view name = nameLength <= maxWordLength
-                                          ? std::string_view(nameStart, nameLength)
-                                          : std::string_view();
+        const std::string_view name
+            = nameLength <= maxWordLength ? std::string_view(nameStart, nameLength) : std::string_view();
         controlWord(lookUp(name), hasParameter, parameter);
     }
 
@@ -514,20 +627,48 @@ private:
             m_cellPending = false;
             endParagraph(state().para);
             break;
-        case Word::EmDash: character(u'\u2014'); break;
-        case Word::EnDash: character(u'\u2013'); break;
-        case Word::EmSpace: character(u'\u2003'); break;
-        case Word::EnSpace: character(u'\u2002'); break;
-        case Word::QmSpace: character(u'\u2005'); break;
-        case Word::Bullet: character(u'\u2022'); break;
-        case Word::LQuote: character(u'\u2018'); break;
-        case Word::RQuote: character(u'\u2019'); break;
-        case Word::LDblQuote: character(u'\u201C'); break;
-        case Word::RDblQuote: character(u'\u201D'); break;
-        case Word::Zwj: character(u'\u200D'); break;
-        case Word::Zwnj: character(u'\u200C'); break;
-        case Word::LtrMark: character(u'\u200E'); break;
-        case Word::RtlMark: character(u'\u200F'); break;
+        case Word::EmDash:
+            character(u'\u2014');
+            break;
+        case Word::EnDash:
+            character(u'\u2013');
+            break;
+        case Word::EmSpace:
+            character(u'\u2003');
+            break;
+        case Word::EnSpace:
+            character(u'\u2002');
+            break;
+        case Word::QmSpace:
+            character(u'\u2005');
+            break;
+        case Word::Bullet:
+            character(u'\u2022');
+            break;
+        case Word::LQuote:
+            character(u'\u2018');
+            break;
+        case Word::RQuote:
+            character(u'\u2019');
+            break;
+        case Word::LDblQuote:
+            character(u'\u201C');
+            break;
+        case Word::RDblQuote:
+            character(u'\u201D');
+            break;
+        case Word::Zwj:
+            character(u'\u200D');
+            break;
+        case Word::Zwnj:
+            character(u'\u200C');
+            break;
+        case Word::LtrMark:
+            character(u'\u200E');
+            break;
+        case Word::RtlMark:
+            character(u'\u200F');
+            break;
         case Word::FootnoteMark:
             // The footnote's number where it is referred to; the footnote itself,
             // which repeats the mark, is skipped.
@@ -539,10 +680,18 @@ private:
             chars = CharState();
             chars.font = m_defaultFont;
             break;
-        case Word::Bold: chars.bold = on; break;
-        case Word::Italic: chars.italic = on; break;
-        case Word::Strike: chars.strike = on; break;
-        case Word::Caps: chars.caps = on; break;
+        case Word::Bold:
+            chars.bold = on;
+            break;
+        case Word::Italic:
+            chars.italic = on;
+            break;
+        case Word::Strike:
+            chars.strike = on;
+            break;
+        case Word::Caps:
+            chars.caps = on;
+            break;
         case Word::Underline:
             // Every kind of underline (double, dotted, wavy, words only...) shows as a
             // plain one: the box's font knows no other that reads as underlined.
@@ -552,9 +701,8 @@ private:
             chars.underline = QTextCharFormat::NoUnderline;
             break;
         case Word::FontSize:
-            chars.halfPoints = hasParameter && parameter > 0
-                                   ? std::clamp(parameter, minHalfPoints, maxHalfPoints)
-                                   : defaultHalfPoints;
+            chars.halfPoints = hasParameter && parameter > 0 ? std::clamp(parameter, minHalfPoints, maxHalfPoints)
+                                                             : defaultHalfPoints;
             break;
         case Word::Foreground:
             chars.foreground = parameter;
@@ -578,15 +726,33 @@ private:
         case Word::InTable:
             para.inTable = true;
             break;
-        case Word::AlignLeft: para.alignment = Qt::AlignLeft; break;
-        case Word::AlignCenter: para.alignment = Qt::AlignHCenter; break;
-        case Word::AlignRight: para.alignment = Qt::AlignRight; break;
-        case Word::AlignJustify: para.alignment = Qt::AlignJustify; break;
-        case Word::LeftIndent: para.leftIndent = parameter; break;
-        case Word::RightIndent: para.rightIndent = parameter; break;
-        case Word::FirstIndent: para.firstIndent = parameter; break;
-        case Word::SpaceBefore: para.spaceBefore = parameter; break;
-        case Word::SpaceAfter: para.spaceAfter = parameter; break;
+        case Word::AlignLeft:
+            para.alignment = Qt::AlignLeft;
+            break;
+        case Word::AlignCenter:
+            para.alignment = Qt::AlignHCenter;
+            break;
+        case Word::AlignRight:
+            para.alignment = Qt::AlignRight;
+            break;
+        case Word::AlignJustify:
+            para.alignment = Qt::AlignJustify;
+            break;
+        case Word::LeftIndent:
+            para.leftIndent = parameter;
+            break;
+        case Word::RightIndent:
+            para.rightIndent = parameter;
+            break;
+        case Word::FirstIndent:
+            para.firstIndent = parameter;
+            break;
+        case Word::SpaceBefore:
+            para.spaceBefore = parameter;
+            break;
+        case Word::SpaceAfter:
+            para.spaceAfter = parameter;
+            break;
         }
     }
 
@@ -730,8 +896,7 @@ private:
             // Symbol fonts' characters in the private use area, as some writers give them.
             const ByteCoding coding = codingOfFont(state().chars.font);
             if (coding.symbol) {
-                const char16_t mapped = symbolCharacter(static_cast<unsigned char>(unit - 0xF000),
-                                                        coding.wingdings);
+                const char16_t mapped = symbolCharacter(static_cast<unsigned char>(unit - 0xF000), coding.wingdings);
                 if (mapped != u'\0')
                     unit = mapped;
             }
@@ -843,10 +1008,7 @@ private:
     // Appends to the run of text in the current format, which is inserted when the
     // format changes. Paragraph and line separators travel in runs too: the cursor
     // turns a paragraph separator into a block with the block format in force.
-    void pushUnit(char16_t unit, double spacing = 0)
-    {
-        addToRun(unit, spacing);
-    }
+    void pushUnit(char16_t unit, double spacing = 0) { addToRun(unit, spacing); }
 
     void addToRun(char16_t unit, double spacing)
     {
@@ -868,9 +1030,9 @@ private:
         if (unit == u'\u2028' || unit == u'\u2029')
             return m_height.endLine(em, spacing);
         const ParaState& para = state().para;
-        const double indent = (std::max(para.leftIndent, 0) + std::max(para.rightIndent, 0)
-                               + std::max(para.firstIndent, 0))
-                              / 20.0 * HeightGuard::pixelsPerPoint;
+        const double indent
+            = (std::max(para.leftIndent, 0) + std::max(para.rightIndent, 0) + std::max(para.firstIndent, 0)) / 20.0
+            * HeightGuard::pixelsPerPoint;
         return m_height.addCharacter(unit, em, indent);
     }
 
@@ -974,8 +1136,8 @@ private:
             appendUnit(u'\uFFFD');
         }
         m_paragraphHasText = false;
-        const double spacing = (std::max(para.spaceBefore, 0) + std::max(para.spaceAfter, 0)) / 20.0
-                               * HeightGuard::pixelsPerPoint;
+        const double spacing
+            = (std::max(para.spaceBefore, 0) + std::max(para.spaceAfter, 0)) / 20.0 * HeightGuard::pixelsPerPoint;
         if (!m_breaks.paragraphEnd()) {
             pushUnit(u'\u2028', spacing);
             return;
@@ -1010,18 +1172,16 @@ private:
 
     void commitFont()
     {
-        if (m_fontIndex >= 0 && (m_fonts.contains(m_fontIndex)
-                                 || static_cast<std::size_t>(m_fonts.size()) < maxTableEntries)) {
+        if (m_fontIndex >= 0
+            && (m_fonts.contains(m_fontIndex) || static_cast<std::size_t>(m_fonts.size()) < maxTableEntries)) {
             Font font;
             font.charset = m_fontCharset;
-            const codepages::HighHalf* table =
-                codepages::table(codepages::codePageOfCharset(m_fontCharset));
+            const codepages::HighHalf* table = codepages::table(codepages::codePageOfCharset(m_fontCharset));
             QString name;
             for (const char byte : std::as_const(m_fontName)) {
                 const auto b = static_cast<unsigned char>(byte);
-                name.append(QChar(b >= 0x80 && table != nullptr
-                                      ? (*table)[static_cast<std::size_t>(b - 0x80)]
-                                      : cp1252::toUnicode(b)));
+                name.append(QChar(b >= 0x80 && table != nullptr ? (*table)[static_cast<std::size_t>(b - 0x80)]
+                                                                : cp1252::toUnicode(b)));
             }
             font.name = name.trimmed();
             m_fonts.insert(m_fontIndex, font);
@@ -1063,10 +1223,10 @@ private:
     const char* m_end;
 
     std::vector<GroupState> m_stack;
-    qsizetype m_skipDepth = 0;     // open groups inside a skipped one, itself included
-    int m_unicodeFallback = 0;     // fallback characters still to skip after \uN
-    char16_t m_pendingHigh = 0;    // first half of a surrogate pair, awaiting its second
-    bool m_starred = false;        // \* seen: the next word names an optional destination
+    qsizetype m_skipDepth = 0; // open groups inside a skipped one, itself included
+    int m_unicodeFallback = 0; // fallback characters still to skip after \uN
+    char16_t m_pendingHigh = 0; // first half of a surrogate pair, awaiting its second
+    bool m_starred = false; // \* seen: the next word names an optional destination
 
     int m_codePage = 1252;
     int m_defaultFont = -1;

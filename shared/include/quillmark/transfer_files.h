@@ -19,7 +19,10 @@ inline constexpr std::string_view kMessageFileName = "message.ect";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Written by the front end as the first line of key.ect.
-enum class EngineMode : int { Encode = 0, Decode = 1 };
+enum class EngineMode : int {
+    Encode = 0,
+    Decode = 1
+};
 
 // The closed set of failures the engine reports; the value is the number in
 // the code's text ("#error1" ... "#error5").
@@ -54,7 +57,6 @@ bool reset_transfer_file(const std::filesystem::path& folder, std::string_view n
 
 // Writes `bytes` as the whole content of `folder / name` (owner-only, as
 // above). Reports whether every byte reached the file.
-bool writeTransferFile(const std::filesystem::path& folder, std::string_view name,
-                       std::string_view bytes);
+bool writeTransferFile(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
 
 } // namespace quillmark

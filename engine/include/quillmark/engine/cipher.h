@@ -57,8 +57,8 @@ public:
     std::int32_t quotient(std::int32_t value) const
     {
         const bool negative = (value < 0) != m_negativeDivisor;
-        const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                                  : static_cast<std::uint32_t>(value);
+        const std::uint32_t magnitude
+            = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
         std::uint32_t q;
         if (m_divisor <= 1) {
             q = magnitude * m_divisor; // by 1: itself; by 0: defined as 0

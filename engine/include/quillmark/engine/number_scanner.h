@@ -17,13 +17,13 @@
 #include <array>
 #include <bit>
 #include <concepts>
-#include <type_traits>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -40,8 +40,11 @@ namespace quillmark {
 // for a number and emit(bytes) takes bytes in the order of their numbers.
 // Numbers read the long way still reach sink(double) or sink(std::int64_t).
 template <typename Sink>
-concept TranslatesWholeNumbers = requires(Sink& sink, std::int64_t whole, std::span<const unsigned char> bytes) {
-    { sink.translate(whole) } -> std::same_as<unsigned char>;
+concept TranslatesWholeNumbers = requires(Sink& sink, std::int64_t whole, std::span<const unsigned char> bytes)
+{
+    {
+        sink.translate(whole)
+        } -> std::same_as<unsigned char>;
     sink.emit(bytes);
 };
 
@@ -50,17 +53,22 @@ public:
     // Feeds the next piece of text, calling sink for every number it
     // completes: sink(std::int64_t) for a whole number it read exactly,
     // sink(double) for any other. Returns false once a read has failed; later calls do nothing.
-    template <typename Sink>
-    bool feed(std::span<const char> text, Sink&& sink);
+    template <typename Sink> bool feed(std::span<const char> text, Sink&& sink);
 
     // Ends the text: a number still being read is completed if it is whole.
-    template <typename Sink>
-    void finish(Sink&& sink);
+    template <typename Sink> void finish(Sink&& sink);
 
     bool failed() const { return m_state == State::Failed; }
 
 private:
-    enum class State : std::uint8_t { Space, Mantissa, ExponentMark, ExponentSign, ExponentDigits, Failed };
+    enum class State : std::uint8_t {
+        Space,
+        Mantissa,
+        ExponentMark,
+        ExponentSign,
+        ExponentDigits,
+        Failed
+    };
 
     static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -70,8 +78,8 @@ private:
     static unsigned leadingDigits(const char* text)
     {
         const std::uint64_t t = load8(text) ^ 0x3030303030303030u; // digits become 0 to 9
-        const std::uint64_t notDigit = (t & 0xF0F0F0F0F0F0F0F0u) |
-                                       (((t & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0x1010101010101010u);
+        const std::uint64_t notDigit
+            = (t & 0xF0F0F0F0F0F0F0F0u) | (((t & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0x1010101010101010u);
         return notDigit == 0 ? 8u : static_cast<unsigned>(std::countr_zero(notDigit)) / 8u;
     }
     // The value of `length` (1 to 8) digits at `text`: the digits are moved
@@ -121,8 +129,7 @@ private:
 #endif
         return mask;
     }
-    template <typename Sink>
-    const char* scanBlocks(const char* p, const char* end, Sink& sink);
+    template <typename Sink> const char* scanBlocks(const char* p, const char* end, Sink& sink);
 
     // The byte a translating sink made of each short token, by the token's
     // bytes (no token is all zero bytes, so an empty slot never matches).
@@ -176,8 +183,7 @@ private:
 // Convenience over a whole text: every number until the first failed read.
 std::vector<double> readNumbers(std::string_view text);
 
-template <typename Sink>
-bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
+template <typename Sink> bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -218,8 +224,7 @@ bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
     return m_state != State::Failed;
 }
 
-template <typename Sink>
-const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink& sink)
+template <typename Sink> const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink& sink)
 {
     constexpr bool translates = TranslatesWholeNumbers<std::remove_cvref_t<Sink>>;
     if constexpr (translates) {
@@ -293,8 +298,7 @@ const char* NumberScanner::scanBlocks(const char* p, const char* const end, Sink
     return p;
 }
 
-template <typename Sink>
-void NumberScanner::finish(Sink&& sink)
+template <typename Sink> void NumberScanner::finish(Sink&& sink)
 {
     const bool whole = (m_state == State::Mantissa && m_sawDigit) || m_state == State::ExponentDigits;
     if (whole && complete())

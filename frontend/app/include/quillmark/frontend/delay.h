@@ -8,7 +8,7 @@
 // The delay between starting the engine and loading its result.
 namespace quillmark::frontend {
 
-inline constexpr int kDefaultDelay = 1000;  // milliseconds
+inline constexpr int kDefaultDelay = 1000; // milliseconds
 inline constexpr int kShortestDelay = 1000; // the delay dialog's range, in
 inline constexpr int kLongestDelay = 61000; // milliseconds, both included
 

@@ -17,16 +17,16 @@ public:
 
     // An input box with a prompt, a title and a default answer in its field.
     // Returns the answer as typed; an empty text when the user cancels.
-    virtual QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
-                             const QString& defaultAnswer) = 0;
+    virtual QString inputBox(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultAnswer)
+        = 0;
 };
 
 // The boxes as Qt draws them.
 class QtDialogs final : public Dialogs {
 public:
     void messageBox(QWidget* parent, const QString& title, const QString& text) override;
-    QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
-                     const QString& defaultAnswer) override;
+    QString inputBox(
+        QWidget* parent, const QString& prompt, const QString& title, const QString& defaultAnswer) override;
 };
 
 } // namespace quillmark::frontend

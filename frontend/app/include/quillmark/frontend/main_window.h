@@ -36,8 +36,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs,
-               QWidget* parent = nullptr);
+    MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QString programFolder() const { return m_folder; }

@@ -15,7 +15,14 @@ namespace quillmark::frontend {
 inline constexpr char kSettingsFileName[] = "pos";
 
 // The six values in the order of the file.
-enum class PosValue { Top, Left, Delay, HideKey, AutoClip, AlwaysOnTop };
+enum class PosValue {
+    Top,
+    Left,
+    Delay,
+    HideKey,
+    AutoClip,
+    AlwaysOnTop
+};
 inline constexpr std::size_t kPosValueCount = 6;
 using PosTexts = std::array<QString, kPosValueCount>;
 
@@ -39,8 +46,8 @@ std::optional<double> posNumber(const QString& text);
 
 // What the window keeps in the file.
 struct PosSettings {
-    double top = 0;   // twips, the frame's top edge
-    double left = 0;  // twips, the frame's left edge
+    double top = 0; // twips, the frame's top edge
+    double left = 0; // twips, the frame's left edge
     int delay = 1000; // milliseconds
     bool hideKey = false;
     bool autoClip = false;
