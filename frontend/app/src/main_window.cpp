@@ -6,149 +6,24 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
-#include "quillmark/richtext/cp1252.h"
-#include "quillmark/richtext/rich_text_reader.h"
 #include "style.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cstdio>
-#include <optional>
 
 namespace quillmark::frontend {
-
-namespace {
-
-// The picture behind the controls: dark enough for the light labels on it.
-class Background final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, QColor(28, 36, 72));
-        sky.setColorAt(0.5, QColor(16, 20, 44));
-        sky.setColorAt(1, QColor(6, 6, 16));
-        painter.fillRect(rect(), sky);
-        painter.setPen(QPen(QColor(255, 255, 255, 18), 1));
-        for (int y = 6; y < height(); y += 12)
-            painter.drawLine(0, y, width(), y);
-    }
-};
-
-// Makes a password field show every character as a blank.
-class BlankPasswordStyle final : public QProxyStyle {
-public:
-    int styleHint(
-        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return ' ';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QString caption(EngineMode mode)
-{
-    return mode == EngineMode::Encode ? QStringLiteral("Orvale Quillmark \u00B7 Encode")
-                                      : QStringLiteral("Orvale Quillmark \u00B7 Decode");
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QTextEdit* makeBox(QWidget* parent, const char* name, QRect geometry)
-{
-    auto* box = new QTextEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    box->setTabChangesFocus(true);
-    return box;
-}
-
-QTimer* makeTimer(QObject* parent, const char* name, int interval)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(interval);
-    // The first tick does the work; nothing ticks twice.
-    timer->setSingleShot(true);
-    return timer;
-}
-
-std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
-{
-    std::FILE* file = openFileForReading(path);
-    if (file == nullptr)
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[8192];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(got));
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
-}
-
-std::string_view asView(const QByteArray& bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-// Gives a box that is never shown the text that setPlainText() would, without
-// laying it out. Its layout lays a paragraph out at once when an edit leaves
-// the number of paragraphs as it was, and only marks it for later otherwise;
-// a result of numbers is one long paragraph, which setPlainText() would have
-// shaped and broken into lines twice over, for nothing, in the same step as
-// the visible box's own layout. So the text goes in by way of two paragraphs.
-void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
-{
-    QTextDocument& document = *box.document();
-    const bool undo = document.isUndoRedoEnabled();
-    // As in setPlainText(): no undo step, and the box unmodified afterwards.
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    for (const QString& content : {QStringLiteral("\n"), text}) {
-        // Positions, not moves: a move would lay out the paragraph it starts in.
-        cursor.beginEditBlock();
-        cursor.setPosition(0);
-        cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-        cursor.insertText(content);
-        cursor.endEditBlock();
-    }
-    document.setUndoRedoEnabled(undo);
-    document.setModified(false);
-}
-
-} // namespace
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs)
@@ -404,14 +279,6 @@ void MainWindow::setDelay(int milliseconds)
     m_td->setInterval(milliseconds);
 }
 
-void MainWindow::resetTransferFiles()
-{
-    const std::filesystem::path folder = folderPath();
-    reset_transfer_file(folder, kKeyFileName);
-    reset_transfer_file(folder, kDataFileName);
-    reset_transfer_file(folder, kMessageFileName);
-}
-
 QPushButton* MainWindow::jobButton(EngineMode mode) const
 {
     return mode == EngineMode::Encode ? m_command2 : m_command1;
@@ -457,67 +324,6 @@ void MainWindow::runVisibleButton()
         start_engine_job(EngineMode::Decode);
     else if (!m_command2->isHidden())
         start_engine_job(EngineMode::Encode);
-}
-
-void MainWindow::start_engine_job(EngineMode mode)
-{
-    const std::filesystem::path folder = folderPath();
-    if (mode == EngineMode::Decode)
-        m_text1->clear();
-
-    QString text = m_text3->toPlainText();
-    text.replace(u'\n', QLatin1String("\r\n"));
-    QByteArray dataBytes = cp1252::encode(text);
-    dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
-    writeTransferFile(folder, kDataFileName, asView(dataBytes));
-
-    const QByteArray key = cp1252::encode(m_tkey->text());
-    writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key)));
-
-    m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
-    jobButton(mode)->setEnabled(false);
-    // A job started again before its tick waits the whole delay again, so that
-    // what is shown is the last run's result.
-    jobTimer(mode)->start();
-}
-
-bool MainWindow::loadResult()
-{
-    const std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
-    if (!bytes)
-        return false;
-    richtext::loadDocument(*m_text1->document(), *bytes);
-    return true;
-}
-
-void MainWindow::finish_engine_job(EngineMode mode)
-{
-    const std::filesystem::path folder = folderPath();
-    const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
-        && reset_transfer_file(folder, kDataFileName) && reset_transfer_file(folder, kMessageFileName);
-    if (!endJob(mode) && filesDone)
-        endJob(mode);
-}
-
-bool MainWindow::endJob(EngineMode mode)
-{
-    setTextUnlaidOut(*m_textclip, m_text1->toPlainText());
-    bool done = true;
-    if (m_autoclip->isChecked()) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        const QString text = m_textclip->toPlainText();
-        clipboard->clear();
-        clipboard->setText(text);
-        done = clipboard->text() == text;
-    }
-    // The button and the timer are set back whatever else failed: a job always ends.
-    jobButton(mode)->setEnabled(true);
-    if (m_text1->isVisible() && m_text1->isEnabled())
-        focusBox(m_text1);
-    else
-        done = false;
-    jobTimer(mode)->stop();
-    return done;
 }
 
 bool MainWindow::isWindowKey(const QKeyEvent& event) const

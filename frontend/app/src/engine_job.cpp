@@ -1,0 +1,145 @@
+#include "quillmark/frontend/main_window.h"
+
+#include "quillmark/frontend/platform.h"
+#include "quillmark/richtext/cp1252.h"
+#include "quillmark/richtext/rich_text_reader.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+// The engine jobs: writing the input files, starting the engine, and collecting its result.
+namespace quillmark::frontend {
+
+namespace {
+
+std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
+{
+    std::FILE* file = openFileForReading(path);
+    if (file == nullptr)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
+std::string_view asView(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Gives a box that is never shown the text that setPlainText() would, without
+// laying it out. Its layout lays a paragraph out at once when an edit leaves
+// the number of paragraphs as it was, and only marks it for later otherwise;
+// a result of numbers is one long paragraph, which setPlainText() would have
+// shaped and broken into lines twice over, for nothing, in the same step as
+// the visible box's own layout. So the text goes in by way of two paragraphs.
+void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
+{
+    QTextDocument& document = *box.document();
+    const bool undo = document.isUndoRedoEnabled();
+    // As in setPlainText(): no undo step, and the box unmodified afterwards.
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    for (const QString& content : {QStringLiteral("\n"), text}) {
+        // Positions, not moves: a move would lay out the paragraph it starts in.
+        cursor.beginEditBlock();
+        cursor.setPosition(0);
+        cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+        cursor.insertText(content);
+        cursor.endEditBlock();
+    }
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+}
+
+} // namespace
+
+void MainWindow::resetTransferFiles()
+{
+    const std::filesystem::path folder = folderPath();
+    reset_transfer_file(folder, kKeyFileName);
+    reset_transfer_file(folder, kDataFileName);
+    reset_transfer_file(folder, kMessageFileName);
+}
+
+void MainWindow::start_engine_job(EngineMode mode)
+{
+    const std::filesystem::path folder = folderPath();
+    if (mode == EngineMode::Decode)
+        m_text1->clear();
+
+    QString text = m_text3->toPlainText();
+    text.replace(u'\n', QLatin1String("\r\n"));
+    QByteArray dataBytes = cp1252::encode(text);
+    dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
+    writeTransferFile(folder, kDataFileName, asView(dataBytes));
+
+    const QByteArray key = cp1252::encode(m_tkey->text());
+    writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key)));
+
+    m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
+    jobButton(mode)->setEnabled(false);
+    // A job started again before its tick waits the whole delay again, so that
+    // what is shown is the last run's result.
+    jobTimer(mode)->start();
+}
+
+bool MainWindow::loadResult()
+{
+    const std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
+    if (!bytes)
+        return false;
+    richtext::loadDocument(*m_text1->document(), *bytes);
+    return true;
+}
+
+void MainWindow::finish_engine_job(EngineMode mode)
+{
+    const std::filesystem::path folder = folderPath();
+    const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
+        && reset_transfer_file(folder, kDataFileName) && reset_transfer_file(folder, kMessageFileName);
+    if (!endJob(mode) && filesDone)
+        endJob(mode);
+}
+
+bool MainWindow::endJob(EngineMode mode)
+{
+    setTextUnlaidOut(*m_textclip, m_text1->toPlainText());
+    bool done = true;
+    if (m_autoclip->isChecked()) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text = m_textclip->toPlainText();
+        clipboard->clear();
+        clipboard->setText(text);
+        done = clipboard->text() == text;
+    }
+    // The button and the timer are set back whatever else failed: a job always ends.
+    jobButton(mode)->setEnabled(true);
+    if (m_text1->isVisible() && m_text1->isEnabled())
+        focusBox(m_text1);
+    else
+        done = false;
+    jobTimer(mode)->stop();
+    return done;
+}
+
+} // namespace quillmark::frontend
