@@ -14,11 +14,6 @@ bool FakePlatform::setKeepOnTop(QWidget& window, bool onTop)
     return true;
 }
 
-SystemMenuEntries FakePlatform::trimmableSystemMenuEntries() const
-{
-    return SystemMenuEntries::fromInt(0x7f);
-}
-
 bool FakePlatform::trim_system_menu(QWidget&, SystemMenuEntries entries)
 {
     trims.append(entries);

@@ -21,9 +21,7 @@ class FakePlatform final : public Platform {
 public:
     bool canKeepOnTop() const override { return true; }
     bool setKeepOnTop(QWidget& window, bool onTop) override;
-    SystemMenuEntries trimmableSystemMenuEntries() const override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
-    bool canStartMinimised() const override { return false; }
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QSize screenSize() const override { return screen; }
