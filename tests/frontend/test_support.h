@@ -13,6 +13,9 @@
 
 #include <memory>
 
+class QPushButton;
+class QTimer;
+
 namespace quillmark::frontend::test {
 
 // Records what the window asks of the platform. Programs are started for real
@@ -101,6 +104,25 @@ public:
 
 private:
     std::unique_ptr<MainWindow> m_window;
+};
+
+// Drives one job through an open window as a user does: the mode chosen from
+// the Select menu, the visible button clicked. The job's delay is long enough
+// that its tick only comes when the test lets it.
+class JobDriver {
+public:
+    JobDriver(WindowFixture& fixture, EngineMode mode);
+
+    QPushButton* button();
+    QTimer* timer();
+    // Clicks the job's button: the input files are written at once.
+    void start();
+    // Lets the job's timer tick now, and waits until the job has ended.
+    [[nodiscard]] bool finish();
+
+private:
+    WindowFixture& m_fixture;
+    EngineMode m_mode;
 };
 
 inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");

@@ -1,4 +1,4 @@
-#include "clipboard.h"
+#include "quillmark/frontend/clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

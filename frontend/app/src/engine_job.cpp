@@ -1,7 +1,7 @@
 #include "quillmark/frontend/main_window.h"
 
 #include "box_text.h"
-#include "clipboard.h"
+#include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
