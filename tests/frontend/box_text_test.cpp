@@ -240,9 +240,9 @@ void BoxTextTest::pastedMarkupGivesPlainTextAndOpensNothing()
     QVERIFY(!target->grab().isNull());
     QCoreApplication::processEvents();
 
+    QCOMPARE(fifo.opened(), false);
     QCOMPARE(target->document()->toRawText(), QStringLiteral(u"before\u00A0after"));
     QCOMPARE(target->textCursor().charFormat().fontWeight(), int(QFont::Normal));
-    QCOMPARE(fifo.opened(), false);
 #else
     QSKIP("FIFOs are a POSIX notion");
 #endif
