@@ -1,10 +1,12 @@
 // What the message boxes take in and hand on: every character the user types
-// or pastes into the upper box reaches data.ect as it is, and a paste or a
-// drop brings in plain text only, opening nothing that pasted markup names.
+// or pastes into the upper box reaches data.ect as it is (and so comes back
+// from the engine), and a paste or a drop brings in plain text only, opening
+// nothing that pasted markup names.
 
 #include "test_support.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
@@ -17,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -30,6 +33,8 @@ using namespace quillmark::frontend;
 using namespace quillmark::frontend::test;
 
 namespace {
+
+constexpr int kEngineTimeout = 20000; // ms; a generous bound, not a speed claim
 
 // Every character of Windows-1252 that a keyboard can type: all but the
 // controls and the five bytes the code page leaves undefined (which stand for
@@ -141,6 +146,7 @@ private slots:
 
     void upperBoxReachesDataFileUnchanged_data();
     void upperBoxReachesDataFileUnchanged();
+    void typedTextComesBackFromTheEngine();
     void pastedMarkupGivesPlainTextAndOpensNothing_data();
     void pastedMarkupGivesPlainTextAndOpensNothing();
 };
@@ -191,6 +197,43 @@ void BoxTextTest::upperBoxReachesDataFileUnchanged()
     job.start();
 
     QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), data);
+}
+
+void BoxTextTest::typedTextComesBackFromTheEngine()
+{
+    // Typed, encoded by the engine, its numbers pasted back from the
+    // clipboard and decoded: the engine's result holds what was typed.
+    const QByteArray typed = printableCp1252() + QByteArray("\xA0\xAD\xA0");
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.addEngine());
+    fixture.platform.launch = true;
+    fixture.open();
+    fixture.child<QAction>("autoclip")->trigger();
+    // One job with the key "k"; its result once the engine has written all
+    // of it, which ends in `end`.
+    const auto run = [&fixture](EngineMode mode, const std::function<void(QTextEdit*)>& fill, const QByteArray& end) {
+        JobDriver job(fixture, mode);
+        auto* text3 = fixture.child<QTextEdit>("Text3");
+        text3->setFocus();
+        fill(text3);
+        fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+        job.start();
+        const auto result = [&fixture] { return fixture.folder.read(QStringLiteral("message.ect")); };
+        if (!QTest::qWaitFor([&] { return result().endsWith(end); }, kEngineTimeout))
+            return result();
+        const QByteArray written = result();
+        return job.finish() ? written : QByteArray("<the job did not end>");
+    };
+
+    // The key "k" has the digest 171; a line end is encoded as ten times the digest.
+    const QByteArray numbers = run(
+        EngineMode::Encode, [&typed](QTextEdit* box) { typeInto(box, fromCp1252(typed)); }, " 1710 ");
+    QVERIFY(numbers.endsWith(" 1710 "));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(numbers));
+    const QByteArray decoded = run(
+        EngineMode::Decode, [](QTextEdit* box) { QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); },
+        typed + "\r\n");
+    QCOMPARE(decoded, typed + "\r\n");
 }
 
 void BoxTextTest::pastedMarkupGivesPlainTextAndOpensNothing_data()
