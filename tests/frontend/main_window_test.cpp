@@ -248,7 +248,7 @@ void MainWindowTest::menuBarOrder()
 void MainWindowTest::tabOrder()
 {
     WindowFixture fixture;
-    MainWindow& window = fixture.open();
+    fixture.open();
     auto* key = fixture.child<QLineEdit>("tkey");
     key->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), key);
@@ -260,7 +260,6 @@ void MainWindowTest::tabOrder()
     }
     // The hidden Decode button and the labels take no focus.
     QCOMPARE(visited, (QStringList{"tkey", "Command2", "Command3", "Text1", "Text3", "tkey"}));
-    Q_UNUSED(window);
 }
 
 void MainWindowTest::startUpTrimsTheWindowMenu()
@@ -441,7 +440,7 @@ void MainWindowTest::enterInKeyRunsTheVisibleButton()
 void MainWindowTest::enterInKeyRunsEvenWhenTheButtonIsDisabled()
 {
     WindowFixture fixture;
-    MainWindow& window = fixture.open();
+    fixture.open();
     fixture.child<QTimer>("te")->setInterval(60000);
     auto* key = fixture.child<QLineEdit>("tkey");
     key->setFocus();
@@ -453,7 +452,6 @@ void MainWindowTest::enterInKeyRunsEvenWhenTheButtonIsDisabled()
     QCOMPARE(fixture.platform.startedPrograms.size(), 2);
     QCOMPARE(fixture.platform.workingFolders.last(), QDir(fixture.folder.path()).absolutePath());
     QCOMPARE(fixture.child<QTimer>("te")->isActive(), true);
-    Q_UNUSED(window);
 }
 
 void MainWindowTest::otherKeysInKeyStartNothing()

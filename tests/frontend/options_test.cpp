@@ -29,6 +29,7 @@ private slots:
 
     void errorHelp();
     void hideKeyTwice();
+    void keyFieldAsksInputMethodsForDiscretion();
     void alwaysOnTopToggles();
     void alwaysOnTopKeepsTheWindowShown();
     void autoclipOnlyTogglesItsMark();
@@ -151,6 +152,23 @@ void OptionsTest::errorHelp()
                        "#error2 - ''key.ect'' file not found.\r\n"
                        "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
                        "(Text to Encode or Code to Decode)"));
+}
+
+void OptionsTest::keyFieldAsksInputMethodsForDiscretion()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* key = fixture.child<QLineEdit>("tkey");
+    const Qt::InputMethodHints discreet = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+    QCOMPARE(key->inputMethodHints() & discreet, discreet);
+
+    // Shown, hidden, shown again: the echo mode changes the hints it owns.
+    for (const bool hidden : {true, false}) {
+        QTest::keyClick(key, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(key->echoMode() == QLineEdit::Password, hidden);
+        QCOMPARE(key->inputMethodHints() & discreet, discreet);
+        QCOMPARE(key->inputMethodHints().testFlag(Qt::ImhHiddenText), hidden);
+    }
 }
 
 void OptionsTest::hideKeyTwice()

@@ -58,7 +58,6 @@ void PlatformTest::offscreenCannotKeepOnTopAndSaysSo()
     QWidget window;
     QCOMPARE(platform.canKeepOnTop(), false);
     QCOMPARE(platform.setKeepOnTop(window, true), false);
-    QCOMPARE(platform.canStartMinimised(), false);
 }
 
 void PlatformTest::trim_data()

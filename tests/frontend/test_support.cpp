@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include <QAction>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -12,11 +14,6 @@ bool FakePlatform::setKeepOnTop(QWidget& window, bool onTop)
 {
     onTopCalls.append({window.objectName(), onTop});
     return true;
-}
-
-SystemMenuEntries FakePlatform::trimmableSystemMenuEntries() const
-{
-    return SystemMenuEntries::fromInt(0x7f);
 }
 
 bool FakePlatform::trim_system_menu(QWidget&, SystemMenuEntries entries)
@@ -98,6 +95,34 @@ void WindowFixture::close()
 {
     m_window->close();
     m_window.reset();
+}
+
+JobDriver::JobDriver(WindowFixture& fixture, EngineMode mode) : m_fixture(fixture), m_mode(mode)
+{
+    const char* item = mode == EngineMode::Decode ? "decode" : "encode";
+    fixture.child<QAction>(item)->trigger();
+    timer()->setInterval(600000);
+}
+
+QPushButton* JobDriver::button()
+{
+    return m_fixture.child<QPushButton>(m_mode == EngineMode::Decode ? "Command1" : "Command2");
+}
+
+QTimer* JobDriver::timer()
+{
+    return m_fixture.child<QTimer>(m_mode == EngineMode::Decode ? "td" : "te");
+}
+
+void JobDriver::start()
+{
+    QTest::mouseClick(button(), Qt::LeftButton);
+}
+
+bool JobDriver::finish()
+{
+    timer()->setInterval(0);
+    return QTest::qWaitFor([this] { return button()->isEnabled() && !timer()->isActive(); });
 }
 
 } // namespace quillmark::frontend::test

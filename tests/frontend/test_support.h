@@ -13,6 +13,9 @@
 
 #include <memory>
 
+class QPushButton;
+class QTimer;
+
 namespace quillmark::frontend::test {
 
 // Records what the window asks of the platform. Programs are started for real
@@ -21,9 +24,7 @@ class FakePlatform final : public Platform {
 public:
     bool canKeepOnTop() const override { return true; }
     bool setKeepOnTop(QWidget& window, bool onTop) override;
-    SystemMenuEntries trimmableSystemMenuEntries() const override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
-    bool canStartMinimised() const override { return false; }
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QSize screenSize() const override { return screen; }
@@ -103,6 +104,25 @@ public:
 
 private:
     std::unique_ptr<MainWindow> m_window;
+};
+
+// Drives one job through an open window as a user does: the mode chosen from
+// the Select menu, the visible button clicked. The job's delay is long enough
+// that its tick only comes when the test lets it.
+class JobDriver {
+public:
+    JobDriver(WindowFixture& fixture, EngineMode mode);
+
+    QPushButton* button();
+    QTimer* timer();
+    // Clicks the job's button: the input files are written at once.
+    void start();
+    // Lets the job's timer tick now, and waits until the job has ended.
+    [[nodiscard]] bool finish();
+
+private:
+    WindowFixture& m_fixture;
+    EngineMode m_mode;
 };
 
 inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");

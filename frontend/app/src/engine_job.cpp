@@ -1,13 +1,13 @@
 #include "quillmark/frontend/main_window.h"
 
+#include "box_text.h"
+#include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,16 +87,16 @@ void MainWindow::start_engine_job(EngineMode mode)
     if (mode == EngineMode::Decode)
         m_text1->clear();
 
-    QString text = m_text3->toPlainText();
+    QString text = boxText(*m_text3->document());
     text.replace(u'\n', QLatin1String("\r\n"));
     QByteArray dataBytes = cp1252::encode(text);
     dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
-    writeTransferFile(folder, kDataFileName, asView(dataBytes));
+    static_cast<void>(writeTransferFile(folder, kDataFileName, asView(dataBytes)));
 
     const QByteArray key = cp1252::encode(m_tkey->text());
-    writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key)));
+    static_cast<void>(writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key))));
 
-    m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
+    static_cast<void>(m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath()));
     jobButton(mode)->setEnabled(false);
     // A job started again before its tick waits the whole delay again, so that
     // what is shown is the last run's result.
@@ -125,13 +125,8 @@ bool MainWindow::endJob(EngineMode mode)
 {
     setTextUnlaidOut(*m_textclip, m_text1->toPlainText());
     bool done = true;
-    if (m_autoclip->isChecked()) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        const QString text = m_textclip->toPlainText();
-        clipboard->clear();
-        clipboard->setText(text);
-        done = clipboard->text() == text;
-    }
+    if (m_autoclip->isChecked())
+        done = putOnClipboard(m_textclip->toPlainText(), mode == EngineMode::Decode);
     // The button and the timer are set back whatever else failed: a job always ends.
     jobButton(mode)->setEnabled(true);
     if (m_text1->isVisible() && m_text1->isEnabled())

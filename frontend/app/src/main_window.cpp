@@ -22,7 +22,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-
 namespace quillmark::frontend {
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
@@ -70,6 +69,7 @@ void MainWindow::buildControls()
     keyPalette.setColor(QPalette::Base, QColor(255, 255, 192));
     keyPalette.setColor(QPalette::Text, Qt::black);
     m_tkey->setPalette(keyPalette);
+    m_tkey->setInputMethodHints(kKeyInputHints);
     auto* keyStyle = new BlankPasswordStyle;
     // Owned by the window, so it outlives the field that uses it.
     keyStyle->setParent(this);
@@ -164,7 +164,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::startUp()
 {
-    m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize);
+    static_cast<void>(m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize));
     resetTransferFiles();
 
     const PosTexts pos = readPosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)));
@@ -218,7 +218,7 @@ void MainWindow::shutDown()
     settings.hideKey = m_passcar->isChecked();
     settings.autoClip = m_autoclip->isChecked();
     settings.alwaysOnTop = m_atop->isChecked();
-    writePosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)), settings);
+    static_cast<void>(writePosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)), settings));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -304,17 +304,17 @@ void MainWindow::switchMode(EngineMode mode)
     const bool decode = mode == EngineMode::Decode;
     m_command1->setVisible(decode);
     m_command2->setVisible(!decode);
-    m_text1->clear();
-    m_text3->clear();
-    m_tkey->clear();
-    focusBox(m_text3);
+    clearAll();
 }
 
 void MainWindow::clearAll()
 {
+    // Emptied together with their undo history, so that no undo brings the
+    // key or a message back: QTextEdit::clear() and QLineEdit::setText() drop
+    // the history, where QLineEdit::clear() is itself a step that can be undone.
     m_text1->clear();
     m_text3->clear();
-    m_tkey->clear();
+    m_tkey->setText(QString());
     focusBox(m_text3);
 }
 
@@ -389,6 +389,9 @@ void MainWindow::setAlwaysOnTop(bool onTop)
 void MainWindow::setHideKey(bool hide)
 {
     m_tkey->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+    // A change of echo mode sets the input method hints for that mode; the
+    // key asks for the same discretion shown or hidden.
+    m_tkey->setInputMethodHints(m_tkey->inputMethodHints() | kKeyInputHints);
 }
 
 void MainWindow::showDelayDialog()

@@ -35,6 +35,10 @@ void changeWindowFlags(QWidget& window, Qt::WindowFlags flags)
 constexpr Qt::WindowFlags kDecorationHints
     = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
+// The entries whose removal takes effect through decoration hints and the size.
+constexpr SystemMenuEntries kTrimmableEntries
+    = SystemMenuEntry::Size | SystemMenuEntry::Minimize | SystemMenuEntry::Maximize | SystemMenuEntry::Close;
+
 } // namespace
 
 bool QtPlatform::canKeepOnTop() const
@@ -51,11 +55,6 @@ bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
     changeWindowFlags(window, flags);
     return canKeepOnTop();
-}
-
-SystemMenuEntries QtPlatform::trimmableSystemMenuEntries() const
-{
-    return SystemMenuEntry::Size | SystemMenuEntry::Minimize | SystemMenuEntry::Maximize | SystemMenuEntry::Close;
 }
 
 bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)
@@ -82,12 +81,7 @@ bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)
         else
             window.setFixedSize(window.size());
     }
-    return (entries & ~trimmableSystemMenuEntries()) == SystemMenuEntries{};
-}
-
-bool QtPlatform::canStartMinimised() const
-{
-    return detail::programsCanStartMinimised();
+    return (entries & ~kTrimmableEntries) == SystemMenuEntries{};
 }
 
 bool QtPlatform::startProgram(const QString& path, const QString& workingFolder)

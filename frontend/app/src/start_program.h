@@ -6,9 +6,6 @@ class QProcess;
 // (start_program_posix.cpp, start_program_win32.cpp).
 namespace quillmark::frontend::detail {
 
-// Whether a started program's window can be asked to open minimised and unfocused.
-bool programsCanStartMinimised();
-
 // Asks that the program `process` is about to start opens its window minimised
 // and leaves the focus where it is, where the platform has that notion.
 void startMinimisedAndUnfocused(QProcess& process);

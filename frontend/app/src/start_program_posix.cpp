@@ -4,11 +4,6 @@ namespace quillmark::frontend::detail {
 
 // A program started here is a console program in its own process: it has no
 // window to minimise, and no window system gives it the focus.
-bool programsCanStartMinimised()
-{
-    return false;
-}
-
 void startMinimisedAndUnfocused(QProcess&)
 {
 }

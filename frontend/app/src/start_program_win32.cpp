@@ -6,11 +6,6 @@
 
 namespace quillmark::frontend::detail {
 
-bool programsCanStartMinimised()
-{
-    return true;
-}
-
 void startMinimisedAndUnfocused(QProcess& process)
 {
     // The console window of the program opens minimised and leaves the focus

@@ -1,9 +1,11 @@
 #include "window_parts.h"
 
+#include "quillmark/frontend/main_window.h"
+
 #include <QLinearGradient>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTimer>
 
 namespace quillmark::frontend {
@@ -29,10 +31,34 @@ int BlankPasswordStyle::styleHint(
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
+QVariant TextBox::loadResource(int, const QUrl&)
+{
+    // An empty but valid answer: a null one would have the document open the
+    // named file itself.
+    return QVariant(QByteArray());
+}
+
+bool TextBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source != nullptr && source->hasText() && !source->text().isEmpty();
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (source == nullptr || !source->hasText())
+        return;
+    // The box's own insertion, given nothing but the text: it keeps the undo
+    // step and the cursor handling, and has no markup to read.
+    QMimeData plain;
+    plain.setText(source->text());
+    QTextEdit::insertFromMimeData(&plain);
+}
+
 QString caption(EngineMode mode)
 {
-    return mode == EngineMode::Encode ? QStringLiteral("Orvale Quillmark \u00B7 Encode")
-                                      : QStringLiteral("Orvale Quillmark \u00B7 Decode");
+    QString title = QString::fromUtf16(kApplicationTitle);
+    title += mode == EngineMode::Encode ? u" \u00B7 Encode" : u" \u00B7 Decode";
+    return title;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -44,11 +70,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-QTextEdit* makeBox(QWidget* parent, const char* name, QRect geometry)
+TextBox* makeBox(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* box = new QTextEdit(parent);
+    auto* box = new TextBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
+    box->setAcceptRichText(false);
     box->setTabChangesFocus(true);
     return box;
 }

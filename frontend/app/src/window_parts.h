@@ -5,10 +5,10 @@
 #include <QProxyStyle>
 #include <QRect>
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 
 class QPushButton;
-class QTextEdit;
 class QTimer;
 
 namespace quillmark::frontend {
@@ -29,13 +29,33 @@ public:
         StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
 };
 
+// A message box. What a paste or a drop brings in is its plain text alone,
+// so the box never holds an image, and nothing a document names (an image's
+// file, a style sheet) is ever opened: a named FIFO or device would block the
+// window, and a local file is none of the box's business.
+class TextBox final : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+// What the key field asks of input methods, whether it shows the key or not:
+// neither learn nor predict nor change what is typed.
+inline constexpr Qt::InputMethodHints kKeyInputHints
+    = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+
 // The window's title in `mode`.
-QString caption(EngineMode mode);
+[[nodiscard]] QString caption(EngineMode mode);
 
 // The window's controls as it builds them: named, placed, without default-button behaviour.
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
-QTextEdit* makeBox(QWidget* parent, const char* name, QRect geometry);
+[[nodiscard]] QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
+[[nodiscard]] TextBox* makeBox(QWidget* parent, const char* name, QRect geometry);
 // A single-shot timer: the first tick does the work; nothing ticks twice.
-QTimer* makeTimer(QObject* parent, const char* name, int interval);
+[[nodiscard]] QTimer* makeTimer(QObject* parent, const char* name, int interval);
 
 } // namespace quillmark::frontend

@@ -39,13 +39,13 @@ public:
     MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    QString programFolder() const { return m_folder; }
+    [[nodiscard]] QString programFolder() const { return m_folder; }
     // The engine program in the program folder, with the platform's separator.
-    QString enginePath() const;
+    [[nodiscard]] QString enginePath() const;
     // The interval of `te` and `td`, in milliseconds.
-    int delay() const;
+    [[nodiscard]] int delay() const;
     // The about box while it is open.
-    AboutBox* aboutBox() const;
+    [[nodiscard]] AboutBox* aboutBox() const;
 
     // The two halves of a job. The start writes data.ect and key.ect, starts the
     // engine and arms the job's timer; every step is attempted, failures are not

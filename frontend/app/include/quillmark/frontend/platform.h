@@ -37,17 +37,12 @@ public:
     // position, size and visibility stay as they were.
     virtual bool setKeepOnTop(QWidget& window, bool onTop) = 0;
 
-    // The entries whose removal this platform can give effect to.
-    virtual SystemMenuEntries trimmableSystemMenuEntries() const = 0;
     // Takes the given entries off the window menu of `window`. What binds is
     // the effect: without Size the window cannot be resized, without Maximize
     // it cannot be maximised and shows no maximise button. True when every
     // requested entry could be removed.
     virtual bool trim_system_menu(QWidget& window, SystemMenuEntries entries) = 0;
 
-    // Whether a started program's window can be asked to open minimised and
-    // without taking the focus (false where programs have no such notion).
-    virtual bool canStartMinimised() const = 0;
     // Starts the program file at the absolute `path` with `workingFolder` as its
     // current folder: no arguments, no shell, minimised and unfocused where the
     // platform has the notion; does not wait for it. True when it started.

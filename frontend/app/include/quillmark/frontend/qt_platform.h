@@ -9,9 +9,7 @@ class QtPlatform final : public Platform {
 public:
     bool canKeepOnTop() const override;
     bool setKeepOnTop(QWidget& window, bool onTop) override;
-    SystemMenuEntries trimmableSystemMenuEntries() const override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
-    bool canStartMinimised() const override;
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QSize screenSize() const override;
