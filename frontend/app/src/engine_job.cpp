@@ -3,6 +3,8 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
+#include "result_feed.h"
+#include "result_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -105,10 +107,19 @@ void MainWindow::start_engine_job(EngineMode mode)
 
 bool MainWindow::loadResult()
 {
-    const std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
+    std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
     if (!bytes)
         return false;
-    richtext::loadDocument(*m_text1->document(), *bytes);
+    ResultFeed& feed = ResultFeed::of(*m_text1);
+    if (richtext::looksLikeRtf(*bytes)) {
+        feed.showFile(*bytes);
+        return true;
+    }
+    // The whole text is known here; the box may still be taking it in when the
+    // job goes on. The file's bytes go before the box is given its copy.
+    QString text = plainResultText(*bytes);
+    bytes.reset();
+    feed.showPlain(std::move(text));
     return true;
 }
 
@@ -123,11 +134,12 @@ void MainWindow::finish_engine_job(EngineMode mode)
 
 bool MainWindow::endJob(EngineMode mode)
 {
-    setTextUnlaidOut(*m_textclip, m_text1->toPlainText());
+    // The result's own characters, whole, even while the box still lays them out.
+    const QString text = ResultFeed::of(*m_text1).text();
+    setTextUnlaidOut(*m_textclip, text);
     bool done = true;
     if (m_autoclip->isChecked()) {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        const QString text = m_textclip->toPlainText();
         clipboard->clear();
         clipboard->setText(text);
         done = clipboard->text() == text;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+// The exact text of a result: what a job hands to Textclip and the clipboard.
+namespace quillmark::frontend {
+
+// The characters of a result file that is not rich text: one Windows-1252
+// character per byte, each line end (CR LF, LF or a lone CR) as one '\n'.
+// These are the characters the result box shows for such a file.
+QString plainResultText(QByteArrayView bytes);
+
+// The text `document` holds, with Qt's own paragraph and line separators (and
+// the bounds of frames, which tables make) as '\n' and every other character
+// as it is: unlike QTextDocument::toPlainText(), a no-break space stays one.
+QString documentText(const QTextDocument& document);
+
+} // namespace quillmark::frontend
