@@ -79,9 +79,13 @@ int largeChild(const QString& kind, qsizetype size)
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(50);
+    qint64 lastPoll = 0;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
-        const bool quiet = tick >= 0 && clipboardAt >= 0 && now - std::max(lastChange, tick) > kQuiet;
+        // A poll that comes late says the window was busy, not quiet.
+        const bool onTime = now - lastPoll < 4 * 50'000'000;
+        lastPoll = now;
+        const bool quiet = onTime && tick >= 0 && clipboardAt >= 0 && now - std::max(lastChange, tick) > kQuiet;
         if (quiet || now > kGiveUp)
             loop.quit();
     });

@@ -51,24 +51,34 @@ std::string_view asView(const QByteArray& bytes)
 // Gives a box that is never shown the text that setPlainText() would, without
 // laying it out. Its layout lays a paragraph out at once when an edit leaves
 // the number of paragraphs as it was, and only marks it for later otherwise;
-// a result of numbers is one long paragraph, which setPlainText() would have
-// shaped and broken into lines twice over, for nothing, in the same step as
-// the visible box's own layout. So the text goes in by way of two paragraphs.
+// so the text goes in by way of two paragraphs. The text's line ends go in as
+// line separators, which the box reports as the same line ends: one paragraph
+// costs nothing per line, where a paragraph per line costs a block each.
 void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
 {
+    constexpr qsizetype kPiece = 1 << 16;
     QTextDocument& document = *box.document();
     const bool undo = document.isUndoRedoEnabled();
     // As in setPlainText(): no undo step, and the box unmodified afterwards.
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
-    for (const QString& content : {QStringLiteral("\n"), text}) {
-        // Positions, not moves: a move would lay out the paragraph it starts in.
-        cursor.beginEditBlock();
-        cursor.setPosition(0);
-        cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-        cursor.insertText(content);
-        cursor.endEditBlock();
+    // Positions, not moves: a move would lay out the paragraph it starts in.
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("\n"));
+    cursor.endEditBlock();
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // In pieces, so that no second whole copy of the text is made.
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        QString piece = text.mid(at, kPiece);
+        piece.replace(u'\n', QChar(QChar::LineSeparator));
+        cursor.insertText(piece);
     }
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
 }
