@@ -5,6 +5,7 @@
 
 #include "test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -130,6 +132,7 @@ private slots:
     void largeResultArrivesWhole();
     void resultCharactersHandedOnExactly_data();
     void resultCharactersHandedOnExactly();
+    void tallResultDoesNotHangTheWindow();
     void jobStartedWhileALargeResultIsShown_data();
     void jobStartedWhileALargeResultIsShown();
 };
@@ -512,6 +515,36 @@ void EngineJobTest::resultCharactersHandedOnExactly()
         QVERIFY(expected.contains(QChar(QChar::Nbsp)));
     QCOMPARE(clipboardText(), expected);
     QCOMPARE(rawText(*fixture.child<QPlainTextEdit>("Textclip")->document()), expected);
+}
+
+// Half a million empty lines are taller than Qt can lay out (past 8,388,607
+// pixels its layout goes round for ever): the box shows what it can hold, the
+// clipboard has all of it, and the window goes on answering.
+void EngineJobTest::tallResultDoesNotHangTheWindow()
+{
+    constexpr int kLines = 600000;
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    Job job(fixture, "decode");
+    job.start();
+    QByteArray result;
+    for (int line = 0; line < kLines; ++line)
+        result.append("\r\n");
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+    QVERIFY(clipboardText() == QString(kLines, u'\n'));
+    for (const char* file : kTransferFiles)
+        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    QAbstractTextDocumentLayout& layout = *text1->document()->documentLayout();
+    QTRY_VERIFY_WITH_TIMEOUT(layout.documentSize().height() > 6'000'000, 60000);
+    text1->verticalScrollBar()->setValue(text1->verticalScrollBar()->maximum());
+    text1->viewport()->repaint();
+    QVERIFY(layout.documentSize().height() < 8'388'607);
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("encode"))->isEnabled(), true);
 }
 
 void EngineJobTest::jobStartedWhileALargeResultIsShown_data()

@@ -72,11 +72,15 @@ void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
     cursor.setPosition(0);
     cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    // In pieces, so that no second whole copy of the text is made.
-    for (qsizetype at = 0; at < text.size(); at += kPiece) {
-        QString piece = text.mid(at, kPiece);
-        piece.replace(u'\n', QChar(QChar::LineSeparator));
-        cursor.insertText(piece);
+    if (!text.contains(u'\n')) {
+        cursor.insertText(text);
+    } else {
+        // In pieces, so that no second whole copy of the text is made.
+        for (qsizetype at = 0; at < text.size(); at += kPiece) {
+            QString piece = text.mid(at, kPiece);
+            piece.replace(u'\n', QChar(QChar::LineSeparator));
+            cursor.insertText(piece);
+        }
     }
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);

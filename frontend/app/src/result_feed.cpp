@@ -3,6 +3,7 @@
 #include "quillmark/richtext/rich_text_reader.h"
 #include "result_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -235,8 +236,12 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     QElapsedTimer clock;
     clock.start();
     qsizetype given = 0;
+    QAbstractTextDocumentLayout& layout = *m_document->documentLayout();
     while (!m_lines->atEnd() && (given < atLeast || clock.nsecsElapsed() < budgetNanoseconds)) {
-        const QString chunk = m_lines->next(m_slice);
+        const qreal height = layout.documentSize().height();
+        if (height > kTallest)
+            break;
+        const QString chunk = m_lines->next(height > kTall ? std::min(m_slice, kTallSlice) : m_slice);
         const qint64 before = clock.nsecsElapsed();
         m_inserting = true;
         QTextCursor cursor(m_document);
@@ -253,9 +258,9 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         const double perCharacter
             = static_cast<double>(spent) / static_cast<double>(std::max<qsizetype>(chunk.size(), 1));
         m_slice = std::clamp<qsizetype>(
-            static_cast<qsizetype>(static_cast<double>(kTurnNanoseconds) / 3 / perCharacter), 1024, 1 << 20);
+            static_cast<qsizetype>(static_cast<double>(kTurnNanoseconds) / 3 / perCharacter), 1024, kMaxSlice);
     }
-    if (m_lines->atEnd())
+    if (m_lines->atEnd() || layout.documentSize().height() > kTallest)
         finish();
     else
         m_timer.start();

@@ -29,6 +29,11 @@ class DisplayLines;
 // such a blank; what text() returns, and so what a job hands on, is the
 // result itself, character for character.
 //
+// Qt's layout goes round for ever in a document taller than 8,388,607 pixels
+// (INT_MAX / 256), which half a million empty lines reach. The feed stops
+// where the box is laid out kTallest pixels high: the box shows the result up
+// to there, and text() is still the whole result.
+//
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
 // own text.
@@ -41,6 +46,13 @@ public:
     static constexpr int kBlockLines = 64;
     // Results up to this many characters are shown whole before showPlain() returns.
     static constexpr qsizetype kShownAtOnce = 65536;
+    static constexpr qreal kTallest = 7'000'000;
+    // Past this height, slices are kept small enough that one never passes kTallest.
+    static constexpr qreal kTall = 6'000'000;
+    static constexpr qsizetype kTallSlice = 2048;
+    // The most characters, and so lines, one slice gives the box: 65,536 lines
+    // of the box's font stay well below the gap between kTallest and Qt's limit.
+    static constexpr qsizetype kMaxSlice = 65536;
 
     // The feed of `box`, made on first use as a child of the box.
     static ResultFeed& of(QTextEdit& box);
