@@ -126,7 +126,7 @@ bool MainWindow::loadResult()
         return false;
     ResultFeed& feed = ResultFeed::of(*m_text1);
     if (richtext::looksLikeRtf(*bytes)) {
-        feed.showFile(*bytes);
+        feed.showRichText(*bytes);
         return true;
     }
     // The whole text is known here; the box may still be taking it in when the

@@ -203,12 +203,8 @@ void ResultFeed::showPlain(QString text)
     feed(kTurnNanoseconds, kShownAtOnce);
 }
 
-void ResultFeed::showFile(QByteArrayView bytes)
+void ResultFeed::showRichText(QByteArrayView bytes)
 {
-    if (!richtext::looksLikeRtf(bytes)) {
-        showPlain(plainResultText(bytes));
-        return;
-    }
     attach();
     finish();
     m_text = QString();

@@ -62,10 +62,9 @@ public:
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
     // later turns of the event loop. Leaves no undo step.
     void showPlain(QString text);
-    // Replaces the box's content with the result file `bytes` at once, rich
-    // text formatted (with the reader's own guards), anything else as plain
-    // text.
-    void showFile(QByteArrayView bytes);
+    // Replaces the box's content with the rich-text document `bytes` at once,
+    // formatted, within the reader's own guards.
+    void showRichText(QByteArrayView bytes);
     // The exact text the box shows or is still being given.
     QString text() const;
     // Whether part of a result is still to come.
