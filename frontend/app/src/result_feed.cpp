@@ -200,6 +200,7 @@ void ResultFeed::showPlain(QString text)
     document.setDefaultTextOption(option);
     m_inserting = false;
     m_lines = std::make_unique<DisplayLines>(m_text, document.defaultFont(), wrapWidth(m_box));
+    m_lineHeight = std::max<qreal>(QFontMetricsF(document.defaultFont()).lineSpacing(), 1);
     feed(kTurnNanoseconds, kShownAtOnce);
 }
 
@@ -234,10 +235,11 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     qsizetype given = 0;
     QAbstractTextDocumentLayout& layout = *m_document->documentLayout();
     while (!m_lines->atEnd() && (given < atLeast || clock.nsecsElapsed() < budgetNanoseconds)) {
-        const qreal height = layout.documentSize().height();
-        if (height > kTallest)
+        const qreal room = kTallest - layout.documentSize().height();
+        const auto fits = static_cast<qsizetype>(std::max<qreal>(room / (2 * m_lineHeight), 0));
+        if (fits < 1)
             break;
-        const QString chunk = m_lines->next(height > kTall ? std::min(m_slice, kTallSlice) : m_slice);
+        const QString chunk = m_lines->next(std::min(m_slice, fits));
         const qint64 before = clock.nsecsElapsed();
         m_inserting = true;
         QTextCursor cursor(m_document);
@@ -256,7 +258,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         m_slice = std::clamp<qsizetype>(
             static_cast<qsizetype>(static_cast<double>(kTurnNanoseconds) / 3 / perCharacter), 1024, kMaxSlice);
     }
-    if (m_lines->atEnd() || layout.documentSize().height() > kTallest)
+    if (m_lines->atEnd() || layout.documentSize().height() + 2 * m_lineHeight > kTallest)
         finish();
     else
         m_timer.start();

@@ -32,7 +32,9 @@ class DisplayLines;
 // Qt's layout goes round for ever in a document taller than 8,388,607 pixels
 // (INT_MAX / 256), which half a million empty lines reach. The feed stops
 // where the box is laid out kTallest pixels high: the box shows the result up
-// to there, and text() is still the whole result.
+// to there, and text() is still the whole result. Near that height a slice
+// holds fewer characters, and so fewer lines, than half the lines that still
+// fit.
 //
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
@@ -46,12 +48,7 @@ public:
     static constexpr int kBlockLines = 64;
     // Results up to this many characters are shown whole before showPlain() returns.
     static constexpr qsizetype kShownAtOnce = 65536;
-    static constexpr qreal kTallest = 7'000'000;
-    // Past this height, slices are kept small enough that one never passes kTallest.
-    static constexpr qreal kTall = 6'000'000;
-    static constexpr qsizetype kTallSlice = 2048;
-    // The most characters, and so lines, one slice gives the box: 65,536 lines
-    // of the box's font stay well below the gap between kTallest and Qt's limit.
+    static constexpr qreal kTallest = 8'000'000;
     static constexpr qsizetype kMaxSlice = 65536;
 
     // The feed of `box`, made on first use as a child of the box.
@@ -86,6 +83,7 @@ private:
     bool m_inserting = false;
     bool m_undo = true;
     qsizetype m_slice = 16384;
+    qreal m_lineHeight = 1;
 };
 
 } // namespace quillmark::frontend
