@@ -79,7 +79,7 @@ QByteArray numbersResult(qsizetype size)
 {
     QByteArray result;
     result.reserve(size + 8);
-    for (int i = 0; result.size() < size; ++i)
+    for (qint64 i = 0; result.size() < size; ++i)
         result.append(QByteArray::number(11115 + (i * 7919) % 90000 - 45000)).append(' ');
     return result;
 }
