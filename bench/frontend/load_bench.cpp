@@ -63,7 +63,7 @@ void loadFigures(int runs)
     };
     std::printf("\n[load] finish_engine_job on a prepared message.ect, window shown; "
                 "median of runs\n");
-    std::printf("%-8s %-7s %8s %12s %12s %10s\n", "result", "size", "runs", "finish ms", "repaint ms", "chars");
+    std::printf("%-8s %-7s %8s %12s %12s %12s\n", "result", "size", "runs", "finish ms", "repaint ms", "chars shown");
     Bench bench;
     for (const Case& c : cases) {
         const QByteArray result = QByteArrayView(c.kind) == "numbers" ? numbers(c.size)
@@ -71,7 +71,7 @@ void loadFigures(int runs)
                                                                       : rtfDocument(c.size);
         const int caseRuns = c.size >= 1000000 ? std::max(3, runs / 2) : runs;
         const LoadFigures f = measureLoad(bench, c.mode, result, caseRuns);
-        std::printf("%-8s %-7s %8d %12.2f %12.2f %10lld\n", c.kind, qPrintable(sizeName(result.size())), caseRuns,
+        std::printf("%-8s %-7s %8d %12.2f %12.2f %12lld\n", c.kind, qPrintable(sizeName(result.size())), caseRuns,
             f.finish, f.repaint, static_cast<long long>(f.shown));
         std::fflush(stdout);
     }

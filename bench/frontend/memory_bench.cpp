@@ -4,12 +4,15 @@
 #include "bench_support.h"
 #include "benchmarks.h"
 
+#include <QTextDocument>
+#include <QTextEdit>
+
 #include <cstdio>
 
 namespace quillmark::frontend::bench {
 
 // The child's half of the memory figure: a window that has loaded a result
-// of `kind` ("none", "numbers", "text") and `size` bytes.
+// of `kind` ("none", "numbers", "text") and `size` bytes and shows all of it.
 int memoryChild(const QString& kind, qsizetype size)
 {
     Bench bench;
@@ -20,7 +23,13 @@ int memoryChild(const QString& kind, qsizetype size)
         bench.writeResult(text ? plainText(size) : numbers(size));
         bench.window().finish_engine_job(text ? EngineMode::Decode : EngineMode::Encode);
         bench.window().repaint();
-        settle(200);
+        // A large result goes into the box over later turns: until it stops growing.
+        const QTextDocument& shown = *bench.child<QTextEdit>("Text1")->document();
+        int characters = -1;
+        while (characters != shown.characterCount()) {
+            characters = shown.characterCount();
+            settle(200);
+        }
     }
     std::printf("peak %ld %ld %ld %ld\n", peakBefore, before, peakResidentKiB(), residentKiB());
     return 0;
