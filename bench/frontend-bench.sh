@@ -10,7 +10,10 @@
 #    with xdotool); and, under the same kind of server, frontend_bench's
 #    in-process figure: process start to the first paint of MainWindow;
 #  - frontend_bench on the offscreen platform: loading results, memory, and
-#    the longest freeze of the event loop during whole jobs.
+#    the longest freeze of the event loop during whole jobs;
+#  - frontend_bench under Xvfb: results of 1, 10 and 30 MB (numbers and text),
+#    from the job's tick the time until the clipboard holds the exact result,
+#    the longest event-loop gap and the peak memory, a fresh process each.
 # Prints figures only; nothing is checked. The machine's load is printed
 # before and after: the figures move with it.
 set -euo pipefail
@@ -85,5 +88,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" "$bench" --only startup --runs "$runs" 2>
   | grep -v '^frontend_bench:' | grep -v '^$' | sed 's/^\[start-up\] in-process/[start-up] in-process under Xvfb/'
 
 QT_QPA_PLATFORM=offscreen "$bench" --only load,memory,job --runs "$runs" 2>/dev/null | grep -v '^frontend_bench:'
+xvfb-run -a -s "-screen 0 1024x768x24" "$bench" --only large --runs "$runs" 2>/dev/null | grep -v '^frontend_bench:'
 echo
 echo "load after: $(uptime)"

@@ -5,6 +5,8 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
+#include "result_feed.h"
+#include "result_text.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,24 +51,38 @@ std::string_view asView(const QByteArray& bytes)
 // Gives a box that is never shown the text that setPlainText() would, without
 // laying it out. Its layout lays a paragraph out at once when an edit leaves
 // the number of paragraphs as it was, and only marks it for later otherwise;
-// a result of numbers is one long paragraph, which setPlainText() would have
-// shaped and broken into lines twice over, for nothing, in the same step as
-// the visible box's own layout. So the text goes in by way of two paragraphs.
+// so the text goes in by way of two paragraphs. The text's line ends go in as
+// line separators, which the box reports as the same line ends: one paragraph
+// costs nothing per line, where a paragraph per line costs a block each.
 void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
 {
+    constexpr qsizetype kPiece = 1 << 16;
     QTextDocument& document = *box.document();
     const bool undo = document.isUndoRedoEnabled();
     // As in setPlainText(): no undo step, and the box unmodified afterwards.
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
-    for (const QString& content : {QStringLiteral("\n"), text}) {
-        // Positions, not moves: a move would lay out the paragraph it starts in.
-        cursor.beginEditBlock();
-        cursor.setPosition(0);
-        cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-        cursor.insertText(content);
-        cursor.endEditBlock();
+    // Positions, not moves: a move would lay out the paragraph it starts in.
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("\n"));
+    cursor.endEditBlock();
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (!text.contains(u'\n')) {
+        cursor.insertText(text);
+    } else {
+        // In pieces, so that no second whole copy of the text is made.
+        for (qsizetype at = 0; at < text.size(); at += kPiece) {
+            QString piece = text.mid(at, kPiece);
+            piece.replace(u'\n', QChar(QChar::LineSeparator));
+            cursor.insertText(piece);
+        }
     }
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
 }
@@ -105,10 +121,19 @@ void MainWindow::start_engine_job(EngineMode mode)
 
 bool MainWindow::loadResult()
 {
-    const std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
+    std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
     if (!bytes)
         return false;
-    richtext::loadDocument(*m_text1->document(), *bytes);
+    ResultFeed& feed = ResultFeed::of(*m_text1);
+    if (richtext::looksLikeRtf(*bytes)) {
+        feed.showRichText(*bytes);
+        return true;
+    }
+    // The whole text is known here; the box may still be taking it in when the
+    // job goes on. The file's bytes go before the box is given its copy.
+    QString text = plainResultText(*bytes);
+    bytes.reset();
+    feed.showPlain(std::move(text));
     return true;
 }
 
@@ -123,10 +148,12 @@ void MainWindow::finish_engine_job(EngineMode mode)
 
 bool MainWindow::endJob(EngineMode mode)
 {
-    setTextUnlaidOut(*m_textclip, m_text1->toPlainText());
+    // The result's own characters, whole, even while the box still lays them out.
+    const QString text = ResultFeed::of(*m_text1).text();
+    setTextUnlaidOut(*m_textclip, text);
     bool done = true;
     if (m_autoclip->isChecked())
-        done = putOnClipboard(m_textclip->toPlainText(), mode == EngineMode::Decode);
+        done = putOnClipboard(text, mode == EngineMode::Decode);
     // The button and the timer are set back whatever else failed: a job always ends.
     jobButton(mode)->setEnabled(true);
     if (m_text1->isVisible() && m_text1->isEnabled())

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QTextDocument;
+class QTextEdit;
+
+namespace quillmark::frontend {
+
+class DisplayLines;
+
+// Shows a result in the result box without holding up the window, and keeps
+// the result's exact text apart from what the box lays out.
+//
+// Qt lays out a box's document a paragraph at a time, in time that grows with
+// the paragraph's length, and a result of numbers is one paragraph: ten
+// megabytes of it froze the window for ten seconds. So a plain result goes
+// into the box a slice per turn of the event loop, each slice a few
+// milliseconds of work, and in paragraphs of bounded length: a paragraph
+// longer than kLongParagraph is shown as blocks of about kBlockChars
+// characters that end where the box would wrap its line anyway (a blank there
+// becomes the block's end), and short lines share blocks (as line
+// separators) once the result is large. The box then reports a line end for
+// such a blank; what text() returns, and so what a job hands on, is the
+// result itself, character for character.
+//
+// Qt's layout goes round for ever in a document taller than 8,388,607 pixels
+// (INT_MAX / 256), which half a million empty lines reach. The feed stops
+// where the box is laid out kTallest pixels high: the box shows the result up
+// to there, and text() is still the whole result. Near that height a slice
+// holds fewer characters, and so fewer lines, than half the lines that still
+// fit.
+//
+// A change to the box's document made by anything else (the window emptying
+// the box, the user typing) ends the feed there, and text() is then the box's
+// own text.
+class ResultFeed final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype kLongParagraph = 32768;
+    static constexpr qsizetype kBlockChars = 2048;
+    static constexpr int kBlockLines = 64;
+    // Results up to this many characters are shown whole before showPlain() returns.
+    static constexpr qsizetype kShownAtOnce = 65536;
+    static constexpr qreal kTallest = 8'000'000;
+    static constexpr qsizetype kMaxSlice = 65536;
+
+    // The feed of `box`, made on first use as a child of the box.
+    static ResultFeed& of(QTextEdit& box);
+    ~ResultFeed() override;
+
+    // Replaces the box's content with `text`, a plain result: as much as a
+    // slice allows now (all of it up to kShownAtOnce characters), the rest on
+    // later turns of the event loop. Leaves no undo step.
+    void showPlain(QString text);
+    // Replaces the box's content with the rich-text document `bytes` at once,
+    // formatted, within the reader's own guards.
+    void showRichText(QByteArrayView bytes);
+    // The exact text the box shows or is still being given.
+    QString text() const;
+    // Whether part of a result is still to come.
+    bool isFeeding() const { return m_timer.isActive(); }
+
+private:
+    explicit ResultFeed(QTextEdit& box);
+    void attach();
+    void feed(qint64 budgetNanoseconds, qsizetype atLeast);
+    void finish();
+    void documentChanged();
+
+    QTextEdit& m_box;
+    QPointer<QTextDocument> m_document;
+    QTimer m_timer;
+    std::unique_ptr<DisplayLines> m_lines;
+    QString m_text;
+    bool m_exact = false; // m_text is what the box shows
+    bool m_inserting = false;
+    bool m_undo = true;
+    qsizetype m_slice = 16384;
+    qreal m_lineHeight = 1;
+};
+
+} // namespace quillmark::frontend

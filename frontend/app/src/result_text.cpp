@@ -1,0 +1,47 @@
+#include "result_text.h"
+
+#include "quillmark/richtext/cp1252.h"
+
+#include <array>
+
+namespace quillmark::frontend {
+
+namespace {
+
+// The character of every byte, looked up rather than computed: a result runs
+// to many megabytes.
+const std::array<char16_t, 256>& byteCharacters()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> characters{};
+        for (std::size_t byte = 0; byte < characters.size(); ++byte)
+            characters[byte] = cp1252::toUnicode(static_cast<unsigned char>(byte));
+        return characters;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString plainResultText(QByteArrayView bytes)
+{
+    const std::array<char16_t, 256>& characters = byteCharacters();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    while (in != end) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        if (byte == '\r') {
+            if (in != end && *in == '\n')
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = QChar(characters[byte]);
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+} // namespace quillmark::frontend
