@@ -14,55 +14,6 @@ namespace quillmark {
 
 namespace {
 
-// Decoded characters go first into a small array, one each, so that where the
-// next one goes never waits for the division that produced the last; line
-// feeds become CR LF when the array is passed on.
-class DecodedWriter {
-public:
-    explicit DecodedWriter(std::FILE* file) : m_output(file) {}
-    ~DecodedWriter() { drain(); }
-    DecodedWriter(const DecodedWriter&) = delete;
-    DecodedWriter& operator=(const DecodedWriter&) = delete;
-
-    void put(unsigned char character)
-    {
-        if (m_count == kStaged) [[unlikely]]
-            drain();
-        m_staged[m_count++] = character;
-    }
-
-private:
-    // Wider than a byte on purpose: stores of bytes may alias anything, so
-    // the compiler would have to keep m_count in memory across them.
-    using Staged = std::uint16_t;
-
-    void drain()
-    {
-        // Locals, so that the byte stores below cannot make the compiler
-        // read the count again on every character.
-        const std::size_t count = m_count;
-        const Staged* const staged = m_staged.data();
-        char* out = m_output.reserve(2 * kStaged);
-        char* const start = out;
-        for (std::size_t at = 0; at < count; ++at) {
-            // A line feed becomes CR LF; anything else is itself, and the LF
-            // written after it is overwritten by what follows. Arithmetic,
-            // not a branch: line feeds come at no predictable rhythm.
-            const auto lineFeed = static_cast<unsigned>(staged[at] == '\n');
-            out[0] = static_cast<char>(staged[at] + lineFeed * unsigned{'\r' - '\n'});
-            out[1] = '\n';
-            out += 1 + lineFeed;
-        }
-        m_output.advance(static_cast<std::size_t>(out - start));
-        m_count = 0;
-    }
-
-    static constexpr std::size_t kStaged = 4096;
-    OutputBuffer m_output;
-    std::array<Staged, kStaged> m_staged{};
-    std::size_t m_count = 0;
-};
-
 // The character each short token gave, by the token. Encoded text repeats a
 // few dozen tokens, one per distinct character, so most tokens are found
 // here instead of being read and divided again.
@@ -88,8 +39,10 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// Turns the numbers read into characters. message.ect is created when the
-// first number arrives.
+// Turns the numbers read into characters. They go first into a small array,
+// one each, so that where the next one goes never waits for the division
+// that produced the last; line feeds become CR LF when the array is passed
+// on. message.ect is created when the first number arrives.
 class Decoder {
 public:
     Decoder(std::int32_t digest, const std::function<std::FILE*()>& openMessage)
@@ -113,37 +66,71 @@ public:
         return true;
     }
 
-    DecodeOutcome outcome() const { return {m_writer != nullptr || m_unwritable, m_unwritable}; }
+    DecodeOutcome outcome() const { return {m_output.has_value() || m_unwritable, m_unwritable}; }
     bool unwritable() const { return m_unwritable; }
     void close()
     {
-        m_writer.reset(); // flushes before the file closes
+        if (m_output) {
+            drain();
+            m_output.reset(); // flushes before the file closes
+        }
         m_message.reset();
     }
 
 private:
+    // Wider than a byte on purpose: stores of bytes may alias anything, so
+    // the compiler would have to keep m_count in memory across them.
+    using Staged = std::uint16_t;
+    static constexpr std::size_t kStaged = 4096;
+
+    // One test per character: the room is 0 until message.ect is open, so
+    // the first character opens it too.
     void put(unsigned char character)
     {
-        if (m_writer == nullptr) [[unlikely]] {
-            if (!open())
-                return;
-        }
-        m_writer->put(character);
+        if (m_count == m_room) [[unlikely]]
+            makeRoom();
+        m_staged[m_count++] = character;
     }
 
-    // Creates message.ect for the first character; kept out of line so that
-    // put() stays small enough to inline into the reading loop.
-    [[gnu::noinline]] bool open()
+    // Out of line, so that put() stays small enough to inline into the
+    // reading loop. Once message.ect cannot be created, characters are
+    // dropped.
+    [[gnu::noinline]] void makeRoom()
     {
-        if (m_unwritable)
-            return false;
-        m_message.reset(m_openMessage());
-        if (!m_message) {
-            m_unwritable = true;
-            return false;
+        if (m_output) {
+            drain();
+            return;
         }
-        m_writer = std::make_unique<DecodedWriter>(m_message.get());
-        return true;
+        m_room = kStaged;
+        m_count = 0;
+        if (m_unwritable)
+            return;
+        m_message.reset(m_openMessage());
+        if (m_message)
+            m_output.emplace(m_message.get());
+        else
+            m_unwritable = true;
+    }
+
+    void drain()
+    {
+        // Locals, so that the byte stores below cannot make the compiler
+        // read the count again on every character.
+        const std::size_t count = m_count;
+        const Staged* const staged = m_staged.data();
+        char* out = m_output->reserve(2 * kStaged);
+        char* const start = out;
+        for (std::size_t at = 0; at < count; ++at) {
+            // A line feed becomes CR LF; anything else is itself, and the LF
+            // written after it is overwritten by what follows. Arithmetic,
+            // not a branch: line feeds come at no predictable rhythm.
+            const auto lineFeed = static_cast<unsigned>(staged[at] == '\n');
+            out[0] = static_cast<char>(staged[at] + lineFeed * unsigned{'\r' - '\n'});
+            out[1] = '\n';
+            out += 1 + lineFeed;
+        }
+        m_output->advance(static_cast<std::size_t>(out - start));
+        m_count = 0;
     }
 
     struct FileCloser {
@@ -153,8 +140,11 @@ private:
     DigestDivider m_divider;
     const std::function<std::FILE*()>& m_openMessage;
     TokenMemory m_memory;
+    std::size_t m_count = 0;
+    std::size_t m_room = 0;
+    std::array<Staged, kStaged> m_staged{};
     std::unique_ptr<std::FILE, FileCloser> m_message;
-    std::unique_ptr<DecodedWriter> m_writer;
+    std::optional<OutputBuffer> m_output;
     bool m_unwritable = false;
 };
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace quillmark {
 
@@ -14,7 +14,8 @@ class OutputBuffer {
 public:
     static constexpr std::size_t kCapacity = std::size_t{1} << 20;
 
-    explicit OutputBuffer(std::FILE* file) : m_file(file), m_buffer(kCapacity) {}
+    // The buffer is left uninitialised: only what is written to it is read.
+    explicit OutputBuffer(std::FILE* file) : m_file(file), m_buffer(new char[kCapacity]) {}
     ~OutputBuffer() { flush(); }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -25,21 +26,21 @@ public:
     // than in the buffer, and may write past what it keeps.
     char* reserve(std::size_t count)
     {
-        if (m_used + count > m_buffer.size())
+        if (m_used + count > kCapacity)
             flush();
-        return m_buffer.data() + m_used;
+        return m_buffer.get() + m_used;
     }
     void advance(std::size_t used) { m_used += used; }
     void flush()
     {
         if (m_used > 0 && !m_failed)
-            m_failed = std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used;
+            m_failed = std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used;
         m_used = 0;
     }
 
 private:
     std::FILE* m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;
 };

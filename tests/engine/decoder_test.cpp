@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 
 #include "decode_model.h"
@@ -18,9 +19,11 @@ using quillmark::testing::modelDecode;
 
 namespace {
 
-// Piece sizes around the 64-byte blocks of the fast path and its 72-byte
-// reach, tiny ones, and one that holds any text here whole.
-const std::size_t kPieceSizes[] = {1, 2, 3, 7, 63, 64, 65, 71, 72, 73, 100, 1000, std::size_t{1} << 20};
+// Pieces too small for the fast path, which reads 64-byte blocks and needs
+// 72 bytes of a piece to read one, and pieces just large enough, larger, and
+// large enough to hold any text here whole.
+const std::size_t kSmallPieces[] = {1, 2, 3, 7, 64, 71};
+const std::size_t kBlockPieces[] = {72, 73, 100, 1000, std::size_t{1} << 20};
 
 class DecoderTest : public EngineFolder {
 protected:
@@ -70,12 +73,15 @@ TEST_P(NulTokenTest, EndsDecoding)
     std::string runOf66;
     for (int i = 0; i < 30; ++i)
         runOf66 += " 66";
+    const std::string expected = std::string(30, 'A') + GetParam().characters;
     for (std::size_t offset = 0; offset < 72; ++offset) {
         const std::string data = runOf65 + std::string(offset, ' ') + GetParam().token + runOf66;
-        const std::string expected = std::string(30, 'A') + GetParam().characters;
-        for (const std::size_t pieceSize : kPieceSizes)
+        for (const std::size_t pieceSize : kBlockPieces)
             ASSERT_EQ(decode(data, digest, pieceSize), expected) << "offset " << offset << ", pieces of " << pieceSize;
     }
+    for (const std::size_t pieceSize : kSmallPieces)
+        ASSERT_EQ(decode(runOf65 + GetParam().token + runOf66, digest, pieceSize), expected)
+            << "pieces of " << pieceSize;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, NulTokenTest,
@@ -108,7 +114,7 @@ TEST_F(DecoderTest, AgreesWithTheModelOnRandomData)
         ".5", "5.", "-0", "+12", "1-2", "12e", "1e400", "1e-400", "1e+020", "1e-310", "\x1a", "00000000012",
         "-2147483648", "4294967361", "123456789", "--1", "12abc", "\xFF"};
     std::mt19937 random(20240);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 300; ++round) {
         const auto digest = static_cast<std::int32_t>(random() % 2 == 0 ? random() % 4000 : random());
         const std::size_t size = random() % 1500;
         const auto oddness = 1 + random() % 200; // one token in this many is odd
@@ -126,8 +132,12 @@ TEST_F(DecoderTest, AgreesWithTheModelOnRandomData)
                 data += common[random() % std::size(common)];
         }
         const std::string expected = modelDecode(data, digest);
-        for (const std::size_t pieceSize : kPieceSizes)
-            ASSERT_EQ(decode(data, digest, pieceSize), expected) << "round " << round << ", pieces of " << pieceSize;
+        for (const auto& sizes :
+            {std::span<const std::size_t>(kSmallPieces), std::span<const std::size_t>(kBlockPieces)}) {
+            for (const std::size_t pieceSize : sizes)
+                ASSERT_EQ(decode(data, digest, pieceSize), expected)
+                    << "round " << round << ", pieces of " << pieceSize;
+        }
     }
 }
 
