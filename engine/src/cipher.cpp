@@ -29,23 +29,4 @@ DigestDivider::DigestDivider(std::int32_t digest)
         m_multiplier = UINT64_MAX / m_divisor + 1;
 }
 
-std::vector<double> encode_text(std::span<const unsigned char> codes, std::int32_t digest)
-{
-    std::vector<double> products;
-    products.reserve(codes.size());
-    for (const unsigned char code : codes)
-        products.push_back(static_cast<double>(encodeCharacter(code, digest)));
-    return products;
-}
-
-std::vector<unsigned char> decode_numbers(std::span<const double> values, std::int32_t digest)
-{
-    const DigestDivider divider(digest);
-    std::vector<unsigned char> characters;
-    characters.reserve(values.size());
-    for (const double value : values)
-        characters.push_back(decodeValue(value, divider));
-    return characters;
-}
-
 } // namespace quillmark

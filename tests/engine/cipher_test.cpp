@@ -7,7 +7,11 @@
 #include <random>
 #include <string>
 
+#include "whole_text_cipher.h"
+
 using namespace quillmark;
+using quillmark::testing::decode_numbers;
+using quillmark::testing::encode_text;
 
 namespace {
 

@@ -7,12 +7,14 @@
 #include <set>
 #include <string>
 
+#include "decode_model.h"
 #include "engine_fixture.h"
 #include "quillmark/engine/cipher.h"
 #include "quillmark/engine/number_format.h"
-#include "quillmark/engine/number_scanner.h"
 
 using quillmark::testing::EngineFolder;
+using quillmark::testing::modelDecode;
+using quillmark::testing::textMode;
 
 namespace {
 
@@ -44,33 +46,11 @@ protected:
 
 const std::set<std::string> kTransferFiles = {"data.ect", "key.ect", "message.ect"};
 
-// The straightforward reading of the formats, over whole strings, to compare
-// the streaming engine with.
-std::string textMode(const std::string& raw)
-{
-    std::string text;
-    for (std::size_t i = 0; i < raw.size() && raw[i] != '\x1a'; ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            continue;
-        text += raw[i];
-    }
-    return text;
-}
-
 std::string referenceEncode(const std::string& raw, std::int32_t digest)
 {
     std::string out;
     for (const char c : textMode(raw))
         out += quillmark::formatProduct(quillmark::encodeCharacter(static_cast<unsigned char>(c), digest)) + ' ';
-    return out;
-}
-
-std::string referenceDecode(const std::string& raw, std::int32_t digest)
-{
-    const auto values = quillmark::readNumbers(textMode(raw));
-    std::string out;
-    for (const unsigned char c : quillmark::decode_numbers(values, digest))
-        out += c == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
     return out;
 }
 
@@ -84,6 +64,7 @@ TEST_F(EngineProcess, EncodesAndDecodesEveryByteSilently)
     put("key.ect", " 0 \r\nk\r\n");
     put("data.ect", text);
     EXPECT_EQ(runEngine(), 0);
+    EXPECT_EQ(m_console, "");
     const std::string numbers = read("message.ect");
     EXPECT_EQ(numbers, referenceEncode(text, quillmark::compute_key_digest("k")));
 
@@ -151,7 +132,7 @@ TEST_F(EngineProcess, LargeInputsAgreeWithTheStraightforwardReading)
     put("key.ect", " 1 \r\n" + key + "\r\n");
     put("data.ect", mixed);
     EXPECT_EQ(runEngine(), 0);
-    EXPECT_EQ(read("message.ect"), referenceDecode(mixed, digest));
+    EXPECT_EQ(read("message.ect"), modelDecode(mixed, digest));
 }
 
 } // namespace
@@ -160,15 +141,15 @@ namespace {
 
 // Decoding mixes numbers taken from memory a block at a time with numbers read
 // one by one (new ones, exponent forms, long ones); every way they can fall
-// across the decoder's internal buffers must give the straightforward result.
-TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheStraightforwardReading)
+// across the engine's buffers must give what the model of the formats gives.
+TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheModel)
 {
     const std::string key = "Quill&Ink-42";
     const auto digest = quillmark::compute_key_digest(key);
     for (const unsigned mix : {1u, 2u, 3u, 4u, 5u, 6u}) {
         std::mt19937 random(mix);
         std::string numbers;
-        while (numbers.size() < 1'000'000) {
+        while (numbers.size() < 2'500'000) {
             const auto pick = random() % 1000;
             if (pick < 850) { // one of a few dozen products, as encoded text is
                 numbers += quillmark::formatProduct(
@@ -182,10 +163,20 @@ TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheStraightforwardReading
             }
             numbers += pick % 7 == 0 ? "\r\n" : " ";
         }
+        // A NUL byte ends decoding wherever it falls: at the end of a token
+        // that came many times before, inside it, alone.
+        if (mix >= 4) {
+            const std::string common = ' ' + quillmark::formatProduct(quillmark::encodeCharacter('e', digest)) + ' ';
+            const std::size_t end = numbers.find(common, random() % numbers.size() / 2) + common.size() - 1;
+            numbers.insert(mix == 4 ? end
+                    : mix == 5      ? end - 1
+                                    : end + 1,
+                mix == 6 ? std::string("\0 ", 2) : std::string(1, '\0'));
+        }
         put("key.ect", " 1 \r\n" + key + "\r\n");
         put("data.ect", numbers);
         EXPECT_EQ(runEngine(), 0);
-        ASSERT_EQ(read("message.ect"), referenceDecode(numbers, digest)) << "mix " << mix;
+        ASSERT_EQ(read("message.ect"), modelDecode(numbers, digest)) << "mix " << mix;
     }
 }
 

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
 #include <random>
-
 #include <string>
 #include <vector>
 
@@ -51,6 +50,9 @@ TEST_P(ScanTest, Values)
 const std::string kLongText = "8385 8514 1290 -2967 +12 0 00000000000000000000000000000042 1234567890123456789 "
                               "12345678901234567890 9007199254740993 1.5e+006 7\t8\n9\r\n10\v11\f12 ";
 
+// Enough bytes after a token for the 64-byte fast path to take it.
+const std::string kManyBlanks(100, ' ');
+
 INSTANTIATE_TEST_SUITE_P(Grammar, ScanTest,
     ::testing::Values(ScanCase{"SeparatedByBlanks", "8385 8514 1290 ", {8385, 8514, 1290}},
         ScanCase{"AnyWhiteSpaceSeparates", " \t\n\v\f\r7\r\n8\t9", {7, 8, 9}},
@@ -75,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ScanTest,
         ScanCase{"DigitsFarBehindDecideTheRounding", "9007199254740993.0000000000000000000001", {9007199254740994.0}},
         ScanCase{"LongRunOfDigits", "1" + std::string(1000, '0') + "e-1000", {1}},
         ScanCase{"LongRunThenNonzero", "9007199254740993" + std::string(900, '0') + "1e-901", {9007199254740994.0}},
+        ScanCase{"NulEndsANumberAndTheList", std::string("12\0 5", 5), {12}},
+        ScanCase{"NulFirst", std::string("\0 5", 3), {}},
+        ScanCase{"NulInsideANumber",
+            std::string("1\0"
+                        "2 5",
+                5),
+            {1}},
+        ScanCase{"NulAfterTheExponentMark", std::string("7 12e\0 8", 9), {7}},
+        ScanCase{"NulTokensThroughTheFastPath", "65 65 " + std::string("65\0 \0 ", 6) + kManyBlanks, {65, 65, 65}},
         ScanCase{"LongTextThroughTheFastPath", kLongText,
             {8385, 8514, 1290, -2967, 12, 0, 42, 1234567890123456789.0, 12345678901234567890.0, 9007199254740992.0,
                 1.5e6, 7, 8, 9, 10, 11, 12}}),
@@ -84,33 +95,30 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ScanTest,
 
 namespace {
 
-// A sink that turns whole numbers into bytes, as the decoder does, so that the
-// reader remembers them by their tokens: it must see the same numbers, in the
-// same order, as one that does not. Its byte is the number's index among those
-// seen, and the numbers are looked up again from it.
-struct TranslatingSink {
+// A sink that takes short tokens itself, as the decoder does, but refuses
+// some: the scanner must read those the long way and see the same numbers,
+// in the same order, as with any other sink.
+struct PartTakingSink {
     std::vector<double>& values;
-    std::vector<std::int64_t> known;
+    std::mt19937 random{5};
 
     void operator()(double value) { values.push_back(value); }
     void operator()(std::int64_t whole) { values.push_back(static_cast<double>(whole)); }
-    unsigned char translate(std::int64_t whole)
+    bool takeToken(quillmark::ShortToken token)
     {
-        known.push_back(whole);
-        return static_cast<unsigned char>(known.size() - 1);
-    }
-    void emit(std::span<const unsigned char> bytes)
-    {
-        for (const unsigned char byte : bytes)
-            values.push_back(static_cast<double>(known.at(byte)));
+        const std::optional<std::int64_t> whole = quillmark::plainWholeNumber(token);
+        if (!whole || random() % 4 == 0)
+            return false;
+        values.push_back(static_cast<double>(*whole));
+        return true;
     }
 };
-static_assert(quillmark::TranslatesWholeNumbers<TranslatingSink>);
+static_assert(quillmark::TakesShortTokens<PartTakingSink>);
 
-std::vector<double> readRemembering(const std::string& text)
+std::vector<double> readTakingParts(const std::string& text)
 {
     std::vector<double> values;
-    TranslatingSink sink{values, {}};
+    PartTakingSink sink{values};
     NumberScanner scanner;
     if (scanner.feed({text.data(), text.size()}, sink))
         scanner.finish(sink);
@@ -123,7 +131,7 @@ TEST(ScanFastPathTest, AgreesWithReadingByteByByte)
 {
     std::mt19937 random(99);
     const std::string alphabet[] = {"0", "1", "7", "9", "12", "-", "+", ".", "e", "E", " ", " ", "  ", "\t", "\r\n",
-        "\n", "123456", "-98765", "12345678", "123456789", "x"};
+        "\n", "123456", "-98765", "12345678", "123456789", "x", std::string(1, '\0'), std::string("7\0", 2)};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         const std::size_t size = 64 + random() % 600;
@@ -138,7 +146,7 @@ TEST(ScanFastPathTest, AgreesWithReadingByteByByte)
             }
         }
         ASSERT_EQ(readNumbers(text), readInPieces(text, 1)) << text;
-        ASSERT_EQ(readRemembering(text), readInPieces(text, 1)) << text;
+        ASSERT_EQ(readTakingParts(text), readInPieces(text, 1)) << text;
     }
 }
 

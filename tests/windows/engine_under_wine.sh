@@ -18,6 +18,8 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
 passed=0
 failed=0
+# Enough numbers before a NUL byte for the decoder's block reading to meet it.
+run_of_numbers=$(for i in $(seq 1 20); do printf '8385 '; done)
 # case name, key.ect, data.ect ("-" leaves the file out); printf escapes.
 cases=(
   "encode|"' 0 \r\nA\r\n'"|"'AB\r\n'
@@ -37,6 +39,8 @@ cases=(
   "no-numbers|"' 1 \r\nA\r\n'"|"'word 8385'
   "empty-data|"' 0 \r\nA\r\n'"|"
   "leading-zeros|"'0001\r\nA\r\n'"|"'8385'
+  "nul-ends-decoding|"' 1 \r\nA\r\n'"|$run_of_numbers"'8385\x00 8514 '"$run_of_numbers"
+  "lone-nul|"' 1 \r\nA\r\n'"|$run_of_numbers"'\x00 8514 '"$run_of_numbers"
 )
 
 write_case() { # folder, key, data

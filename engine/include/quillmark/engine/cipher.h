@@ -1,12 +1,13 @@
 #pragma once
 
 // The arithmetic of the system: the key digest, and the character cipher
-// that multiplies by it and divides by it. Pure functions, no input/output.
+// that multiplies by it and divides by it. Pure functions, no input/output,
+// one character at a time. The engine streams every character through these
+// (encoder.h, decoder.h); the whole-text forms encode_text and decode_numbers
+// live beside the tests, which alone use them.
 
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <vector>
 
 namespace quillmark {
 
@@ -93,8 +94,5 @@ inline unsigned char decodeValue(std::int64_t whole, const DigestDivider& divide
     const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
     return static_cast<unsigned char>(static_cast<std::uint32_t>(divider.quotient(low)) & 0xffu);
 }
-
-std::vector<double> encode_text(std::span<const unsigned char> codes, std::int32_t digest);
-std::vector<unsigned char> decode_numbers(std::span<const double> values, std::int32_t digest);
 
 } // namespace quillmark

@@ -1,0 +1,48 @@
+#pragma once
+
+// Output to message.ect through one large buffer.
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+namespace quillmark {
+
+// A failed write is not noticed by the run (the file keeps what reached it),
+// so after one the remaining output is dropped rather than retried.
+class OutputBuffer {
+public:
+    static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+
+    // The buffer is left uninitialised: only what is written to it is read.
+    explicit OutputBuffer(std::FILE* file) : m_file(file), m_buffer(new char[kCapacity]) {}
+    ~OutputBuffer() { flush(); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    // Room for `count` (at most kCapacity) bytes at the returned position;
+    // the caller writes there and then keeps the first `used` of them with
+    // advance(). A writing loop so keeps its position in a register rather
+    // than in the buffer, and may write past what it keeps.
+    char* reserve(std::size_t count)
+    {
+        if (m_used + count > kCapacity)
+            flush();
+        return m_buffer.get() + m_used;
+    }
+    void advance(std::size_t used) { m_used += used; }
+    void flush()
+    {
+        if (m_used > 0 && !m_failed)
+            m_failed = std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used;
+        m_used = 0;
+    }
+
+private:
+    std::FILE* m_file;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
+    bool m_failed = false;
+};
+
+} // namespace quillmark
