@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Fails when a tracked C++ file is not as clang-format writes it with the
-# project's .clang-format, and shows each place.
+# Fails when a C++ file of the tree (tracked, or new and not ignored) is not as
+# clang-format writes it with the project's .clang-format, and shows each place.
 #   usage: scripts/check-format.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 patterns=('*.cpp' '*.cc' '*.cxx' '*.h' '*.hpp')
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -d '' files < <(git ls-files -z -- "${patterns[@]}")
+  mapfile -d '' listed < <(git ls-files -z --cached --others --exclude-standard -- "${patterns[@]}")
+  files=()
+  for file in "${listed[@]}"; do
+    [ -f "$file" ] && files+=("$file") # a deletion not yet committed is still listed
+  done
 else
   # Not a clone: every C++ file outside the build folders.
   mapfile -d '' files < <(find . -path './build*' -prune -o -type f \
