@@ -1,60 +1,73 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything twice (optimised, then under
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both
-# builds; cross-builds the engine for Windows and compares it, run under wine,
-# with the Linux engine; then fuzzes the rich-text reader for a bounded time.
+# Installs what is missing and checks that every C++ file is formatted; builds
+# everything twice (optimised, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both builds; cross-builds
+# the engine for Windows and compares it, run under wine, with the Linux engine;
+# then fuzzes the rich-text reader for a bounded time. Every step runs; the
+# command fails when one of them fails, when a test is skipped or disabled, or
+# when the X11 session test is not among the tests that passed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh" test
+bash "$root/scripts/deps.sh" test
 jobs=$(nproc)
-passed=0
-failed=0
+failed_steps=()
 
-run_suite() { # build directory, then extra CMake options
-  local dir=$1; shift
-  echo "== configure and build $dir"
-  cmake -S "$root" -B "$dir" -G Ninja -DQUILLMARK_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  echo "== test $dir"
-  local log
-  log=$(mktemp)
-  if ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 | tee "$log"; then :; fi
-  local total bad
-  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log" | tail -n 1)
-  bad=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
-  rm -f "$log"
-  if [ -z "$total" ]; then
-    echo "ctest did not finish in $dir" >&2
-    failed=$((failed + 1))
-    return
+step() { # name, then the command
+  local name=$1
+  shift
+  echo "== $name"
+  if "$@"; then
+    echo "== $name: passed"
+  else
+    echo "== $name: FAILED" >&2
+    failed_steps+=("$name")
   fi
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
 }
 
-run_suite "$root/build"
+# Builds a folder and runs its tests. A test that did not run (skipped,
+# disabled, or its program missing) fails the step, and so does a build in
+# which the X11 session test did not run and pass: its absence means the X
+# tools are missing, not that there is nothing to test.
+build_and_test() { # build directory, then CMake options beyond the defaults
+  local dir=$1
+  shift
+  bash "$root/scripts/configure.sh" "$dir" "$@" || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
+  local log status=0
+  log=$(mktemp)
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 2>&1 | tee "$log" \
+    || status=$?
+  if grep -q '^The following tests did not run:' "$log"; then
+    echo "tests that did not run count as failed (listed above)" >&2
+    status=1
+  fi
+  if ! grep -Eq 'Test +#[0-9]+: frontend\.x11_session \.* +Passed' "$log"; then
+    echo "the X11 session test did not run and pass in $dir" \
+         "(it needs xvfb-run, xdotool and xclip: bash scripts/deps.sh test)" >&2
+    status=1
+  fi
+  rm -f "$log"
+  return "$status"
+}
+
+windows_engine() {
+  bash "$root/scripts/configure.sh" "$root/build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DQUILLMARK_BUILD_FRONTEND=OFF -DQUILLMARK_BUILD_TESTS=OFF || return 1
+  cmake --build "$root/build-windows" -j "$jobs" --target Quillmark || return 1
+  bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$root/build-windows/bin/Quillmark.exe"
+}
+
+step "format of every C++ file" bash "$root/scripts/check-format.sh"
+step "optimised build and tests (build)" build_and_test "$root/build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
-  run_suite "$root/build-sanitize" -DQUILLMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  step "sanitizer build and tests (build-sanitize)" build_and_test "$root/build-sanitize" \
+    -DQUILLMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "the engine built for Windows, run under wine, against the Linux engine" windows_engine
+step "fuzz the rich-text reader" bash "$root/scripts/fuzz-richtext.sh" "${QUILLMARK_FUZZ_SECONDS:-60}"
 
-echo "== the engine built for Windows, run under wine, against the Linux engine"
-cmake -S "$root" -B "$root/build-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DQUILLMARK_BUILD_FRONTEND=OFF -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_WERROR=ON >/dev/null
-cmake --build "$root/build-windows" -j "$jobs" --target Quillmark
-if "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$root/build-windows/bin/Quillmark.exe"; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1))
+if [ ${#failed_steps[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed_steps[@]}" >&2
+  exit 1
 fi
-
-if [ -x "$root/scripts/fuzz-richtext.sh" ]; then
-  echo "== fuzz the rich-text reader"
-  if "$root/scripts/fuzz-richtext.sh" "${QUILLMARK_FUZZ_SECONDS:-60}"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
-fi
-
-echo "summary: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "every step passed"

@@ -135,6 +135,8 @@ private slots:
     void tallResultDoesNotHangTheWindow();
     void jobStartedWhileALargeResultIsShown_data();
     void jobStartedWhileALargeResultIsShown();
+    void endOfJobRetriedOnlyAfterTheFilesWereDone_data();
+    void endOfJobRetriedOnlyAfterTheFilesWereDone();
 };
 
 void EngineJobTest::realJob_data()
@@ -599,6 +601,60 @@ void EngineJobTest::jobStartedWhileALargeResultIsShown()
     QTRY_COMPARE(timer->isActive(), false);
     QTest::qWait(300);
     QCOMPARE(text1->toPlainText(), shown);
+}
+
+void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone_data()
+{
+    QTest::addColumn<bool>("focusable");
+    QTest::addColumn<bool>("loadable");
+    QTest::addColumn<int>("clipboardWrites");
+
+    // The end of a job (the clipboard copy, the button, the focus, the timer)
+    // runs a second time only when it failed after the result was loaded and
+    // all three files were reset.
+    QTest::newRow("nothing fails") << true << true << 1;
+    QTest::newRow("focus impossible, the files reset") << false << true << 2;
+    QTest::newRow("focus impossible, message.ect unloadable") << false << false << 1;
+}
+
+void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone()
+{
+    QFETCH(bool, focusable);
+    QFETCH(bool, loadable);
+    QFETCH(int, clipboardWrites);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    Job job(fixture);
+    job.start();
+    if (loadable) {
+        QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));
+    } else {
+        QVERIFY(QFile::remove(fixture.folder.filePath(QStringLiteral("message.ect"))));
+        QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("message.ect")));
+    }
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    text1->setPlainText(QStringLiteral("previous"));
+    text1->setEnabled(focusable);
+    const QString shown = loadable ? QStringLiteral("1710 ") : QStringLiteral("previous");
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    QStringList seen;
+    QObject recorder; // disconnects before `seen` goes
+    QObject::connect(clipboard, &QClipboard::dataChanged, &recorder, [&] { seen << clipboard->text(); });
+    job.tick();
+    QTRY_COMPARE(job.button()->isEnabled(), true);
+
+    // Each copy clears the clipboard, then puts the text on it.
+    QStringList expected;
+    for (int i = 0; i < clipboardWrites; ++i)
+        expected << QString() << shown;
+    QCOMPARE(seen, expected);
+    QCOMPARE(job.timer()->isActive(), false);
+    // The files are wiped only after the result was loaded.
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), loadable ? kEmptyLine : QByteArray(" 0 \r\n\r\n"));
 }
 
 QTEST_MAIN(EngineJobTest)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Both programs in a real X server, driven the way a person does: keys typed
 # into the window, the clipboard read by another process, the settings file
-# read back after Exit. Run by CTest under xvfb-run when the X tools are there.
+# read back after Exit. Run by CTest under xvfb-run; the test command fails
+# when it did not run.
 #   x11_session_test.sh <OrvaleQuillmark> <Quillmark>
 set -u
 frontend=$1
@@ -52,17 +53,17 @@ key Tab
 xdotool type k
 key ctrl+d
 wait_for title_is 'Orvale Quillmark · Decode'
-check "Ctrl+D in the key field" "$(xdotool getwindowname "$window")" 'Orvale Quillmark · Decode'
+check "Ctrl+D switches to Decode" "$(xdotool getwindowname "$window")" 'Orvale Quillmark · Decode'
 key Tab
 key ctrl+e
 wait_for title_is 'Orvale Quillmark · Encode'
-check "Ctrl+E in the key field" "$(xdotool getwindowname "$window")" 'Orvale Quillmark · Encode'
+check "Ctrl+E switches to Encode" "$(xdotool getwindowname "$window")" 'Orvale Quillmark · Encode'
 
 key Tab
 key ctrl+k ctrl+s ctrl+f
 key ctrl+t
 wait_for window_named 'Interval is now of: 1 seconds'
-check "Ctrl+T in the key field" "$(window_named 'Interval is now of: 1 seconds' | wc -l)" 1
+check "Ctrl+T opens the delay box" "$(window_named 'Interval is now of: 1 seconds' | wc -l)" 1
 xdotool type 2
 key Return
 wait_for no_window_named 'Interval is now of: 1 seconds'
@@ -70,7 +71,7 @@ wait_for no_window_named 'Interval is now of: 1 seconds'
 focus_main
 key ctrl+h
 wait_for window_named 'Orvale Quillmark'
-check "Ctrl+H in the key field" "$(window_named 'Orvale Quillmark' | wc -l)" 1
+check "Ctrl+H opens Error Help" "$(window_named 'Orvale Quillmark' | wc -l)" 1
 key Return
 wait_for no_window_named 'Orvale Quillmark'
 
@@ -103,16 +104,20 @@ check "decode job gives the message back" "$(xclip -o -selection clipboard 2>/de
 key Tab
 key ctrl+a
 wait_for window_named 'About Orvale Quillmark'
-check "Ctrl+A in the upper box opens the about box" \
+check "Ctrl+A opens the about box" \
     "$(window_named 'About Orvale Quillmark' | wc -l)" 1
 wait_for no_window_named 'About Orvale Quillmark'
 check "the about box closed by itself" "$(window_named 'About Orvale Quillmark' | wc -l)" 0
 
 focus_main
+# The last job wiped the transfer files: other content, so that Exit has to wipe them.
+for file in key.ect data.ect message.ect; do
+    printf 'left over\r\n' >"$folder/$file"
+done
 key ctrl+q
 wait_for bash -c "! kill -0 $pid"
 check "Exit ends the program" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
-check "settings written at Exit" "$(tail -n 4 "$folder/pos" | od -An -c | tr -s ' ')" \
+check "settings written at Exit" "$(tail -n 4 "$folder/pos" 2>/dev/null | od -An -c | tr -s ' ')" \
     "$(printf ' 2000 \r\n 1 \r\n 1 \r\n 1 \r\n' | od -An -c | tr -s ' ')"
 for file in key.ect data.ect message.ect; do
     check "$file wiped at Exit" "$(od -An -c "$folder/$file" | tr -s ' ')" " \r \n"
@@ -122,6 +127,8 @@ done
 (cd "$folder" && exec ./OrvaleQuillmark) &
 pid=$!
 if wait_for window_named 'Orvale Quillmark · Encode'; then
+    # Read at start-up; the second Exit must write it anew.
+    rm -f "$folder/pos"
     focus_main
     key ctrl+t
     wait_for window_named 'Interval is now of: 2 seconds'
@@ -139,7 +146,8 @@ if wait_for window_named 'Orvale Quillmark · Encode'; then
     focus_main
     key ctrl+q
     wait_for bash -c "! kill -0 $pid"
-    check "the options saved again" "$(tail -n 4 "$folder/pos" | od -An -c | tr -s ' ')" \
+    check "Exit ends the restarted program" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
+    check "the options saved again" "$(tail -n 4 "$folder/pos" 2>/dev/null | od -An -c | tr -s ' ')" \
         "$(printf ' 2000 \r\n 1 \r\n 1 \r\n 1 \r\n' | od -An -c | tr -s ' ')"
 else
     check "the window showed again" "no" "yes"
