@@ -11,7 +11,7 @@ namespace quillmark::frontend::test {
 bool FakePlatform::setKeepOnTop(QWidget& window, bool onTop)
 {
     onTopCalls.append({window.objectName(), onTop});
-    return true;
+    return keepOnTop;
 }
 
 SystemMenuEntries FakePlatform::trimmableSystemMenuEntries() const

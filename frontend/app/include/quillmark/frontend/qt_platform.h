@@ -14,7 +14,7 @@ public:
     bool canStartMinimised() const override;
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
-    QSize screenSize() const override;
+    QList<QRect> screenAreas() const override;
 };
 
 } // namespace quillmark::frontend
