@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
-#include <QWindow>
 
 namespace quillmark::frontend {
 
@@ -205,12 +204,20 @@ void MainWindow::startUp()
     centre(left.isEmpty(), top.isEmpty());
     // A saved position from which the window could not be taken by its title
     // bar (a screen unplugged, a resolution lowered) would lose the window.
-    move(reachablePosition(
-        m_platform.screenAreas(), QRect(this->pos(), frameGeometry().size()), kAssumedTitleBarHeight));
-    // An edge that no number placed stays centred once the frame is known.
-    if (!leftEdge || !topEdge)
-        whenFramed(
-            *this, [this, horizontally = !leftEdge, vertically = !topEdge] { centre(horizontally, vertically); });
+    const QList<QRect> areas = m_platform.screenAreas();
+    const QPoint saved = this->pos();
+    move(reachablePosition(areas, frameOf(*this), kAssumedTitleBarHeight));
+    const bool broughtBack = this->pos() != saved;
+    // Once the frame is known: an edge that no number placed is centred on
+    // it, and a window brought back is brought wholly onto its screen.
+    if (!leftEdge || !topEdge || broughtBack) {
+        whenFramed(*this, [this, broughtBack, horizontally = !leftEdge, vertically = !topEdge] {
+            if (horizontally || vertically)
+                centre(horizontally, vertically);
+            if (broughtBack)
+                move(positionWithin(areaOf(m_platform.screenAreas(), frameOf(*this)), frameOf(*this)));
+        });
+    }
 
     const QString& delayText = posText(pos, PosValue::Delay);
     if (delayText.isEmpty())
@@ -273,9 +280,7 @@ void MainWindow::centre(bool horizontally, bool vertically)
     const QList<QRect> areas = m_platform.screenAreas();
     if (areas.isEmpty())
         return;
-    // The frame as the window system has made it, once it has.
-    const QMargins frameMargins = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    const QRect frame(pos(), size().grownBy(frameMargins));
+    const QRect frame = frameOf(*this);
     // A window placed on neither axis is where the window system opens new
     // windows: on the primary screen.
     const QRect area = horizontally && vertically ? areas.first() : areaOf(areas, frame);

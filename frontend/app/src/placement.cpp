@@ -125,9 +125,19 @@ QPoint reachablePosition(const QList<QRect>& areas, const QRect& frame, int titl
     const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(1, titleBarHeight)));
     if (areas.isEmpty() || isReachable(areas, titleBar))
         return frame.topLeft();
-    const QRect& area = areas[nearest(areas, titleBar)];
+    return positionWithin(areas[nearest(areas, titleBar)], frame);
+}
+
+QPoint positionWithin(const QRect& area, const QRect& frame)
+{
     return {clampedStart(frame.x(), frame.width(), area.x(), area.width()),
         clampedStart(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+QRect frameOf(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return {window.pos(), window.size().grownBy(handle != nullptr ? handle->frameMargins() : QMargins())};
 }
 
 QPoint centredPosition(const QRect& area, QSize frameSize)

@@ -35,6 +35,15 @@ bool isReachable(const QList<QRect>& areas, const QRect& titleBar);
 // larger than the area). Where it is, when there is no area.
 QPoint reachablePosition(const QList<QRect>& areas, const QRect& frame, int titleBarHeight);
 
+// Where a window whose frame is `frame` goes to be wholly on `area`: moved no
+// further than that needs, to the area's top-left corner on an axis where the
+// frame is larger than the area.
+QPoint positionWithin(const QRect& area, const QRect& frame);
+
+// The frame of top-level `window` at its position: its size grown by the
+// frame the window system has put around it, once it has.
+QRect frameOf(const QWidget& window);
+
 // The top-left corner that centres a frame of `frameSize` on `area`: per axis,
 // from the area's origin, half the area less half the frame, each half taken
 // in twips and the difference rounded to the nearest pixel.
