@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -45,6 +46,7 @@ private slots:
     void clicks();
     void escapeCloses_data();
     void escapeCloses();
+    void escapeInAModalDialogIsTheDialogs();
     void closesByItself();
     void aboutAgainBringsItForwardWithoutRestarting();
     void programEndsWhenTheBoxClosesAfterTheMainWindow();
@@ -186,6 +188,24 @@ void AboutBoxTest::escapeCloses()
 
     QTRY_VERIFY(box.isNull());
     QCOMPARE(fixture.window().isVisible(), true);
+}
+
+void AboutBoxTest::escapeInAModalDialogIsTheDialogs()
+{
+    WindowFixture fixture;
+    fixture.open();
+    QPointer<AboutBox> box = openAbout(fixture);
+    QDialog dialog(&fixture.window());
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    // Were Esc taken from the dialog, this ends it, as accepted.
+    QTimer::singleShot(10000, &dialog, &QDialog::accept);
+
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(box.isNull(), false);
+    QCOMPARE(box->isVisible(), true);
 }
 
 void AboutBoxTest::closesByItself()

@@ -48,9 +48,9 @@ bool QtPlatform::canKeepOnTop() const
 
 bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
 {
-    // QWidget::setWindowFlags() would destroy the native window and make a new
-    // one: a flicker, a new X window that outside tools and the window manager
-    // lose, on some window managers a move. The widget only records the flag
+    // QWidget::setWindowFlags() would take the window off the screen, drop its
+    // native surface and make it again: a flicker, an X window that outside
+    // tools and the window manager lose, on some window managers a move. The widget only records the flag
     // here; its native window, if it has one yet, changes its stacking state
     // in place (on X11 the window manager's "above" state), and a window made
     // later starts with the flag.
