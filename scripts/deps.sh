@@ -5,7 +5,7 @@ set -euo pipefail
 purpose=${1:-build}
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev)
 if [ "$purpose" = test ]; then
-  packages+=(libgtest-dev clang clang-format libclang-rt-14-dev xvfb xdotool xclip wine64 g++-mingw-w64-x86-64-posix)
+  packages+=(libgtest-dev clang clang-format libclang-rt-14-dev xvfb xdotool xclip x11-utils openbox desktop-file-utils wine64 g++-mingw-w64-x86-64-posix)
 fi
 missing=()
 for package in "${packages[@]}"; do

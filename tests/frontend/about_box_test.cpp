@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -39,9 +40,13 @@ private slots:
     void position_data();
     void position();
     void opensTopmostAndCentred();
+    void opensOnThePrimaryScreen();
     void labels();
     void clicks_data();
     void clicks();
+    void escapeCloses_data();
+    void escapeCloses();
+    void escapeInAModalDialogIsTheDialogs();
     void closesByItself();
     void aboutAgainBringsItForwardWithoutRestarting();
     void programEndsWhenTheBoxClosesAfterTheMainWindow();
@@ -49,21 +54,24 @@ private slots:
 
 void AboutBoxTest::position_data()
 {
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("area");
     QTest::addColumn<QPoint>("position");
 
-    // (screen - window) in twips, halved with the remainder dropped, in pixels.
-    QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(371, 323); // 5572 / 4852 twips
-    QTest::newRow("even differences") << QSize(1001, 701) << QPoint(360, 290);
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(819, 479);
-    QTest::newRow("screen smaller than the box") << QSize(200, 100) << QPoint(-40, -10);
+    // (area - window) in twips, halved with the remainder dropped, in pixels,
+    // from the area's origin.
+    QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QPoint(371, 323); // 5572 / 4852 twips
+    QTest::newRow("even differences") << QRect(0, 0, 1001, 701) << QPoint(360, 290);
+    QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << QPoint(819, 479);
+    QTest::newRow("screen smaller than the box") << QRect(0, 0, 200, 100) << QPoint(-40, -10);
+    QTest::newRow("right of the primary, below a panel") << QRect(1920, 32, 1024, 736) << QPoint(2291, 339);
+    QTest::newRow("left of and above the primary") << QRect(-1280, -1024, 1280, 1024) << QPoint(-781, -573);
 }
 
 void AboutBoxTest::position()
 {
-    QFETCH(QSize, screen);
+    QFETCH(QRect, area);
     QFETCH(QPoint, position);
-    QCOMPARE(aboutBoxPosition(screen, QSize(281, 121)), position);
+    QCOMPARE(aboutBoxPosition(area, QSize(281, 121)), position);
 }
 
 void AboutBoxTest::opensTopmostAndCentred()
@@ -89,6 +97,17 @@ void AboutBoxTest::opensTopmostAndCentred()
     QCOMPARE(t1(box)->isSingleShot(), true);
 }
 
+void AboutBoxTest::opensOnThePrimaryScreen()
+{
+    WindowFixture fixture;
+    // The primary screen, first, left of and above the other one.
+    fixture.platform.screens = {QRect(-1280, -1024, 1280, 1024), QRect(0, 0, 1024, 768)};
+    fixture.open();
+    QPointer<AboutBox> box = openAbout(fixture);
+    QCOMPARE(box->pos(), QPoint(-781, -573));
+    QVERIFY(box->windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
 void AboutBoxTest::labels()
 {
     WindowFixture fixture;
@@ -101,8 +120,8 @@ void AboutBoxTest::labels()
     QCOMPARE(b->palette().color(QPalette::WindowText), QColor(224, 224, 224));
     QCOMPARE(b->font().pointSizeF(), 6.75);
     QCOMPARE(b->size(), b->sizeHint());
+    QCOMPARE(b->text(), QStringLiteral("www.orvale.example"));
     QCOMPARE(box->webAddress(), QUrl(QStringLiteral("http://www.orvale.example")));
-    QCOMPARE(QUrl::fromUserInput(b->text()), box->webAddress());
 }
 
 void AboutBoxTest::clicks_data()
@@ -141,6 +160,52 @@ void AboutBoxTest::clicks()
     QCOMPARE(fixture.platform.openedAddresses.size(), addressesOpened);
     if (addressesOpened > 0)
         QCOMPARE(fixture.platform.openedAddresses[0], QUrl(QStringLiteral("http://www.orvale.example")));
+}
+
+void AboutBoxTest::escapeCloses_data()
+{
+    QTest::addColumn<QString>("where");
+    // Shown without taking the focus, the box sees a key only when the user
+    // has gone to it; Esc works from the main window as well.
+    QTest::newRow("in the about box") << "Form2";
+    QTest::newRow("in the main window's upper box") << "Text3";
+    QTest::newRow("in the key field") << "tkey";
+}
+
+void AboutBoxTest::escapeCloses()
+{
+    QFETCH(QString, where);
+    WindowFixture fixture;
+    fixture.open();
+    QPointer<AboutBox> box = openAbout(fixture);
+    QWidget* target
+        = where == u"Form2" ? static_cast<QWidget*>(box.data()) : fixture.window().findChild<QWidget*>(where);
+    target->activateWindow();
+    target->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(target->window()));
+
+    QTest::keyClick(target, Qt::Key_Escape);
+
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(fixture.window().isVisible(), true);
+}
+
+void AboutBoxTest::escapeInAModalDialogIsTheDialogs()
+{
+    WindowFixture fixture;
+    fixture.open();
+    QPointer<AboutBox> box = openAbout(fixture);
+    QDialog dialog(&fixture.window());
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    // Were Esc taken from the dialog, this ends it, as accepted.
+    QTimer::singleShot(10000, &dialog, &QDialog::accept);
+
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(box.isNull(), false);
+    QCOMPARE(box->isVisible(), true);
 }
 
 void AboutBoxTest::closesByItself()

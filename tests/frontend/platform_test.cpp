@@ -2,10 +2,9 @@
 
 #include "test_support.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 using namespace quillmark::frontend;
 using namespace quillmark::frontend::test;
@@ -20,7 +19,8 @@ private slots:
     void offscreenCannotKeepOnTopAndSaysSo();
     void trim_data();
     void trim();
-    void screenSize();
+    void keepOnTopKeepsTheNativeWindow();
+    void screenAreas();
 };
 
 void PlatformTest::startProgramRefuses_data()
@@ -99,11 +99,58 @@ void PlatformTest::trim()
     QCOMPARE(window.size(), QSize(200, 100));
 }
 
-void PlatformTest::screenSize()
+namespace {
+
+// Counts the events by which a window is hidden, shown again or loses its
+// native surface.
+class WindowEventCount final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+void PlatformTest::keepOnTopKeepsTheNativeWindow()
 {
+    // Outside tools and the window manager know a window by its native
+    // window; changing the stacking must neither make a new one nor take the
+    // window off the screen and put it back.
     QtPlatform platform;
-    QVERIFY(platform.screenSize().isValid());
-    QCOMPARE(platform.screenSize(), QGuiApplication::primaryScreen()->size());
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(40, 30);
+    const WId id = window.winId();
+    const QWindow* handle = window.windowHandle();
+    WindowEventCount events;
+    window.installEventFilter(&events);
+    window.windowHandle()->installEventFilter(&events);
+
+    for (const bool onTop : {true, false}) {
+        platform.setKeepOnTop(window, onTop);
+        QCOMPARE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(window.windowHandle(), handle);
+        QCOMPARE(window.winId(), id);
+        QCOMPARE(window.isVisible(), true);
+        QCOMPARE(window.pos(), QPoint(40, 30));
+        QCOMPARE(window.size(), QSize(200, 100));
+        QCOMPARE(events.count, 0);
+    }
+}
+
+void PlatformTest::screenAreas()
+{
+    // The offscreen platform's one screen.
+    QtPlatform platform;
+    QCOMPARE(platform.screenAreas(), QList<QRect>{QRect(0, 0, 800, 800)});
 }
 
 QTEST_MAIN(PlatformTest)

@@ -20,10 +20,10 @@ namespace {
 constexpr int kCentred = INT_MIN;
 
 // Where the fixture's 1024 x 768 screen puts the window when centred: on its
-// size at start-up, before the window system adds a frame.
+// frame, which is its size until the window system has framed it.
 QPoint centredOn1024x768(const QWidget& window)
 {
-    const QSize size = window.size();
+    const QSize size = window.frameGeometry().size();
     return {qRound((1024 - size.width()) / 2.0), qRound((768 - size.height()) / 2.0)};
 }
 
@@ -169,8 +169,8 @@ void SettingsTest::startUpWithPos_data()
     QTest::newRow("days") << QByteArray("0\r\n0\r\n1e9\r\n") << 0 << 0 << 61000 << false << false << false;
     QTest::newRow("negative edges") << QByteArray("-150 \r\n-300 \r\n") << -20 << -10 << 1000 << false << false
                                     << false;
-    QTest::newRow("off the screen") << QByteArray(" 45000 \r\n 60000 \r\n") << 4000 << 3000 << 1000 << false << false
-                                    << false;
+    QTest::newRow("partly off the screen")
+        << QByteArray(" 10500 \r\n 14250 \r\n") << 950 << 700 << 1000 << false << false << false;
 }
 
 void SettingsTest::startUpWithPos()
@@ -264,11 +264,12 @@ void SettingsTest::shutDownWays()
 void SettingsTest::negativeAndOffScreenPositionsRoundTrip()
 {
     WindowFixture fixture;
-    QVERIFY(fixture.folder.write(QStringLiteral("pos"), "-150 \r\n 60000 \r\n"));
+    // Partly off the screen, the title bar still in reach.
+    QVERIFY(fixture.folder.write(QStringLiteral("pos"), "-150 \r\n-3000 \r\n"));
     fixture.open();
     fixture.close();
     QCOMPARE(
-        fixture.folder.read(QStringLiteral("pos")), QByteArray("-150 \r\n 60000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+        fixture.folder.read(QStringLiteral("pos")), QByteArray("-150 \r\n-3000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
 }
 
 void SettingsTest::minimisedWindowSavesItsRestoredPosition()

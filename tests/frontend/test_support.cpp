@@ -13,7 +13,7 @@ namespace quillmark::frontend::test {
 bool FakePlatform::setKeepOnTop(QWidget& window, bool onTop)
 {
     onTopCalls.append({window.objectName(), onTop});
-    return true;
+    return keepOnTop;
 }
 
 bool FakePlatform::trim_system_menu(QWidget&, SystemMenuEntries entries)

@@ -19,17 +19,19 @@ class QTimer;
 namespace quillmark::frontend::test {
 
 // Records what the window asks of the platform. Programs are started for real
-// only when `launch` is set; the screen is whatever `screen` says.
+// only when `launch` is set; the screens are whatever `screens` says, and
+// keeping a window on top is possible while `keepOnTop` says so.
 class FakePlatform final : public Platform {
 public:
-    bool canKeepOnTop() const override { return true; }
+    bool canKeepOnTop() const override { return keepOnTop; }
     bool setKeepOnTop(QWidget& window, bool onTop) override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
-    QSize screenSize() const override { return screen; }
+    QList<QRect> screenAreas() const override { return screens; }
 
-    QSize screen{1024, 768};
+    QList<QRect> screens{QRect(0, 0, 1024, 768)};
+    bool keepOnTop = true;
     bool launch = false;
 
     struct OnTopCall {

@@ -153,5 +153,82 @@ else
     check "the window showed again" "no" "yes"
 fi
 
+# ---- Desktop: a saved position off the screen, the icon, Always on Top ----
+# Self-contained: its own program folder, and a window manager (openbox) for
+# the frame and the "above" state, which only a window manager keeps.
+desktop_folder=$(mktemp -d)
+cp "$frontend" "$engine" "$desktop_folder/"
+# Saved 3000 px down and 4000 px right of the 1024 x 768 screen; not on top.
+printf ' 45000 \r\n 60000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n' >"$desktop_folder/pos"
+# The client area's place and size: x y width height.
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+# The same geometry twice, 0.2 s apart: the window manager has placed the window.
+settled_geometry() {
+    local previous current
+    previous=$(client_geometry "$1")
+    for _ in $(seq 50); do
+        sleep 0.2
+        current=$(client_geometry "$1")
+        [[ "$current" == "$previous" ]] && break
+        previous=$current
+    done
+    echo "$current"
+}
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+is_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+is_not_above() { ! is_above "$1"; }
+if command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    wait_for wm_ready
+    (cd "$desktop_folder" && exec ./OrvaleQuillmark) &
+    desktop_pid=$!
+    if wait_for window_named 'Orvale Quillmark · Encode'; then
+        desktop_window=$(window_named 'Orvale Quillmark · Encode' | head -1)
+        wait_for xprop -id "$desktop_window" -notype _NET_FRAME_EXTENTS
+        before=$(settled_geometry "$desktop_window")
+        # The frame: 1024 x 768 less what it adds around the client area.
+        read -r left right top bottom <<<"$(xprop -id "$desktop_window" -notype _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
+        read -r x y width height <<<"$before"
+        frame="$((x - left)) $((y - top)) $((x + width + right)) $((y + height + bottom))"
+        check "a window saved off the screen starts wholly on it (frame's left, top, right, bottom)" \
+            "$(awk '{print ($1 >= 0 && $2 >= 0 && $3 <= 1024 && $4 <= 768) ? "on" : $0}' <<<"$frame")" on
+        check "the window shows the program's icon" \
+            "$(xprop -id "$desktop_window" _NET_WM_ICON | grep -c 'Icon (16 x 16)')" 1
+        xdotool windowfocus --sync "$desktop_window"
+        key ctrl+f
+        wait_for is_above "$desktop_window"
+        check "Always on Top: the window manager keeps the window above" \
+            "$(is_above "$desktop_window" && echo above || echo not)" above
+        check "Always on Top: the same X window" "$(window_named 'Orvale Quillmark · Encode' | head -1)" \
+            "$desktop_window"
+        check "Always on Top: the window stays where it was" "$(client_geometry "$desktop_window")" "$before"
+        check "Always on Top: the window keeps the focus" "$(xdotool getwindowfocus)" "$desktop_window"
+        key ctrl+f
+        wait_for is_not_above "$desktop_window"
+        check "Always on Top off: the window is no longer above" \
+            "$(is_above "$desktop_window" && echo above || echo not)" not
+        check "Always on Top off: the same X window" "$(window_named 'Orvale Quillmark · Encode' | head -1)" \
+            "$desktop_window"
+        key ctrl+f
+        wait_for is_above "$desktop_window"
+        key ctrl+q
+        wait_for bash -c "! kill -0 $desktop_pid"
+        check "Always on Top saved at Exit" "$(sed -n 6p "$desktop_folder/pos" | od -An -c | tr -s ' ')" \
+            "$(printf ' 1 \r\n' | od -An -c | tr -s ' ')"
+    else
+        check "the window showed under a window manager" "no" "yes"
+    fi
+    kill "$desktop_pid" "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+else
+    check "openbox, xprop and xwininfo for the desktop checks" "missing" "present"
+fi
+rm -rf "$desktop_folder"
+# ---- end of the desktop checks ----
+
 echo "session: $passes passed, $failures failed"
 exit $((failures > 0))

@@ -1,12 +1,14 @@
 #include "quillmark/frontend/about_box.h"
 
 #include "quillmark/frontend/platform.h"
+#include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/units.h"
 #include "style.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 
 namespace quillmark::frontend {
@@ -16,17 +18,18 @@ namespace {
 constexpr int kLifetime = 4000; // milliseconds
 const char* const kWebAddress = "www.orvale.example";
 
-int centredEdge(int screen, int window)
+int centredEdge(int areaStart, int areaLength, int window)
 {
-    const double difference = roundHalfToEven(pixelsToTwips(screen) - pixelsToTwips(window));
-    return twipsToPixels(static_cast<double>(static_cast<long long>(difference) / 2));
+    const double difference = roundHalfToEven(pixelsToTwips(areaLength) - pixelsToTwips(window));
+    return areaStart + twipsToPixels(static_cast<double>(static_cast<long long>(difference) / 2));
 }
 
 } // namespace
 
-QPoint aboutBoxPosition(QSize screenSize, QSize windowSize)
+QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
 {
-    return {centredEdge(screenSize.width(), windowSize.width()), centredEdge(screenSize.height(), windowSize.height())};
+    return {centredEdge(area.x(), area.width(), windowSize.width()),
+        centredEdge(area.y(), area.height(), windowSize.height())};
 }
 
 AboutBox::AboutBox(Platform& platform)
@@ -65,9 +68,28 @@ AboutBox::AboutBox(Platform& platform)
     m_t1->setInterval(kLifetime);
     connect(m_t1, &QTimer::timeout, this, &QWidget::close);
 
+    // Esc closes the box wherever the keyboard is: shown without taking the
+    // focus, the box rarely has it. A modal dialog of the program keeps Esc.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    escape->setObjectName(QStringLiteral("escape"));
+    escape->setContext(Qt::ApplicationShortcut);
+
+    setWindowIcon(programIcon());
+    nameForAccessibility();
+
     m_platform.setKeepOnTop(*this, true);
-    move(aboutBoxPosition(m_platform.screenSize(), size()));
+    // A new window, on the primary screen like every window the system opens.
+    const QList<QRect> areas = m_platform.screenAreas();
+    if (!areas.isEmpty())
+        move(aboutBoxPosition(areas.first(), size()));
     m_t1->start();
+}
+
+void AboutBox::nameForAccessibility()
+{
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral("Closes by itself after a few seconds, at a click or with Esc"));
+    m_b->setAccessibleDescription(QStringLiteral("Opens the maker's web page in the browser"));
 }
 
 QUrl AboutBox::webAddress() const

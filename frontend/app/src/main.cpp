@@ -1,13 +1,19 @@
 #include "quillmark/frontend/dialogs.h"
 #include "quillmark/frontend/main_window.h"
+#include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/qt_platform.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
+    QApplication::setWindowIcon(quillmark::frontend::programIcon());
+    // The launcher entry is named after the program; desktops that take a
+    // window's icon from its entry (Wayland's) find it by this name.
+    QGuiApplication::setDesktopFileName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     quillmark::frontend::QtPlatform platform;
     quillmark::frontend::QtDialogs dialogs;
     quillmark::frontend::MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs);

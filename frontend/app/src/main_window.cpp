@@ -3,6 +3,7 @@
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/dialogs.h"
+#include "quillmark/frontend/placement.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
@@ -111,6 +112,26 @@ void MainWindow::buildControls()
         focusBox(m_text3);
         m_timer1->stop();
     });
+    nameForAccessibility();
+}
+
+void MainWindow::nameForAccessibility()
+{
+    // The key field is named by its label, which a screen reader announces
+    // with it; the boxes by what they hold, the buttons by their action.
+    m_label3->setBuddy(m_tkey);
+    m_tkey->setAccessibleDescription(QStringLiteral("The key that turns the message into numbers and back"));
+    m_text3->setAccessibleName(QStringLiteral("Input"));
+    m_text3->setAccessibleDescription(QStringLiteral("The message to encode, or the numbers to decode"));
+    m_text1->setAccessibleName(QStringLiteral("Result"));
+    m_text1->setAccessibleDescription(QStringLiteral("The numbers or the message that the last job gave"));
+    m_textclip->setAccessibleName(QStringLiteral("Clipboard copy"));
+    m_command3->setAccessibleName(QStringLiteral("Clear All"));
+    m_command3->setAccessibleDescription(QStringLiteral("Empties both boxes and the key field"));
+    m_command2->setAccessibleName(QStringLiteral("Encode"));
+    m_command2->setAccessibleDescription(QStringLiteral("Turns the message into numbers with the key"));
+    m_command1->setAccessibleName(QStringLiteral("Decode"));
+    m_command1->setAccessibleDescription(QStringLiteral("Turns the numbers back into the message with the key"));
 }
 
 void MainWindow::buildMenus()
@@ -148,6 +169,9 @@ void MainWindow::buildMenus()
     m_interval
         = addItem(options, "interval", QStringLiteral("Set Delay &Time (time spent by the DOS prog)"), Qt::Key_T);
     m_atop->setCheckable(true);
+    // Offered only where the window system can keep a window on top; the
+    // check mark is read and saved all the same.
+    m_atop->setVisible(m_platform.canKeepOnTop());
     m_passcar->setCheckable(true);
     m_autoclip->setCheckable(true);
 
@@ -171,12 +195,30 @@ void MainWindow::startUp()
     const QString& top = posText(pos, PosValue::Top);
     const QString& left = posText(pos, PosValue::Left);
     QPoint position = this->pos();
-    if (const auto value = posNumber(top))
-        position.setY(twipsToPixels(*value));
-    if (const auto value = posNumber(left))
-        position.setX(twipsToPixels(*value));
+    const auto topEdge = posNumber(top);
+    const auto leftEdge = posNumber(left);
+    if (topEdge)
+        position.setY(twipsToPixels(*topEdge));
+    if (leftEdge)
+        position.setX(twipsToPixels(*leftEdge));
     move(position);
     centre(left.isEmpty(), top.isEmpty());
+    // A saved position from which the window could not be taken by its title
+    // bar (a screen unplugged, a resolution lowered) would lose the window.
+    const QList<QRect> areas = m_platform.screenAreas();
+    const QPoint saved = this->pos();
+    move(reachablePosition(areas, frameOf(*this), kAssumedTitleBarHeight));
+    const bool broughtBack = this->pos() != saved;
+    // Once the frame is known: an edge that no number placed is centred on
+    // it, and a window brought back is brought wholly onto its screen.
+    if (!leftEdge || !topEdge || broughtBack) {
+        whenFramed(*this, [this, broughtBack, horizontally = !leftEdge, vertically = !topEdge] {
+            if (horizontally || vertically)
+                centre(horizontally, vertically);
+            if (broughtBack)
+                move(positionWithin(areaOf(m_platform.screenAreas(), frameOf(*this)), frameOf(*this)));
+        });
+    }
 
     const QString& delayText = posText(pos, PosValue::Delay);
     if (delayText.isEmpty())
@@ -236,16 +278,15 @@ void MainWindow::moveEvent(QMoveEvent* event)
 
 void MainWindow::centre(bool horizontally, bool vertically)
 {
-    const QSize screen = m_platform.screenSize();
-    if (!screen.isValid())
+    const QList<QRect> areas = m_platform.screenAreas();
+    if (areas.isEmpty())
         return;
-    const QSize window = frameGeometry().size();
-    QPoint position = pos();
-    if (horizontally)
-        position.setX(twipsToPixels(pixelsToTwips(screen.width()) / 2 - pixelsToTwips(window.width()) / 2));
-    if (vertically)
-        position.setY(twipsToPixels(pixelsToTwips(screen.height()) / 2 - pixelsToTwips(window.height()) / 2));
-    move(position);
+    const QRect frame = frameOf(*this);
+    // A window placed on neither axis is where the window system opens new
+    // windows: on the primary screen.
+    const QRect area = horizontally && vertically ? areas.first() : areaOf(areas, frame);
+    const QPoint centred = centredPosition(area, frame.size());
+    move(horizontally ? centred.x() : frame.x(), vertically ? centred.y() : frame.y());
 }
 
 QString MainWindow::enginePath() const

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace quillmark::frontend {
 
@@ -51,9 +52,17 @@ bool QtPlatform::canKeepOnTop() const
 
 bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
 {
+    // QWidget::setWindowFlags() would take the window off the screen, drop its
+    // native surface and make it again: a flicker, an X window that outside
+    // tools and the window manager lose, on some window managers a move. The widget only records the flag
+    // here; its native window, if it has one yet, changes its stacking state
+    // in place (on X11 the window manager's "above" state), and a window made
+    // later starts with the flag.
     Qt::WindowFlags flags = window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    changeWindowFlags(window, flags);
+    window.overrideWindowFlags(flags);
+    if (QWindow* handle = window.windowHandle())
+        handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
     return canKeepOnTop();
 }
 
@@ -104,10 +113,18 @@ bool QtPlatform::openWebAddress(const QUrl& address)
     return QDesktopServices::openUrl(address);
 }
 
-QSize QtPlatform::screenSize() const
+QList<QRect> QtPlatform::screenAreas() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->size() : QSize();
+    QList<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr)
+        return areas;
+    areas.append(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    }
+    return areas;
 }
 
 } // namespace quillmark::frontend

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -10,9 +11,9 @@ namespace quillmark::frontend {
 
 class Platform;
 
-// Form2, the about box: borderless, above other windows, centred on the screen,
-// closing by itself four seconds after it opens or at a click on its background
-// or on `a`. A click on `b` opens the maker's web address and leaves the box
+// Form2, the about box: borderless, above other windows, centred on the primary
+// screen, closing by itself four seconds after it opens, at a click on its
+// background or on `a`, or with Esc. A click on `b` opens the maker's web address and leaves the box
 // open. It deletes itself when closed; the platform must outlive it.
 class AboutBox : public QWidget {
     Q_OBJECT
@@ -29,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void nameForAccessibility();
+
     Platform& m_platform;
     QLabel* m_a = nullptr;
     QLabel* m_label1 = nullptr;
@@ -36,9 +39,10 @@ private:
     QTimer* m_t1 = nullptr;
 };
 
-// Where a window of `windowSize` goes to be centred on a screen of `screenSize`
-// (both in pixels): per axis, the difference in twips rounded half to even,
-// halved with the remainder dropped, back in pixels.
-QPoint aboutBoxPosition(QSize screenSize, QSize windowSize);
+// Where a window of `windowSize` goes to be centred on a screen's available
+// `area` (both in logical pixels): per axis, from the area's origin, the
+// difference in twips rounded half to even, halved with the remainder
+// dropped, back in pixels.
+QPoint aboutBoxPosition(const QRect& area, QSize windowSize);
 
 } // namespace quillmark::frontend

@@ -62,6 +62,8 @@ protected:
 
 private:
     void buildControls();
+    // Names and descriptions for screen readers; the controls must exist.
+    void nameForAccessibility();
     void buildMenus();
     void startUp();
     void shutDown();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QFlags>
-#include <QSize>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -33,8 +34,9 @@ public:
 
     // Whether the window system honours keeping a window above all others.
     virtual bool canKeepOnTop() const = 0;
-    // Keeps `window` above other windows, or lets it drop back among them. Its
-    // position, size and visibility stay as they were.
+    // Keeps `window` above other windows, or lets it drop back among them. The
+    // window stays the same native window, where it was, as large as it was,
+    // shown or hidden as it was and with the focus where it was.
     virtual bool setKeepOnTop(QWidget& window, bool onTop) = 0;
 
     // Takes the given entries off the window menu of `window`. What binds is
@@ -51,9 +53,11 @@ public:
     // Opens `address` in the user's web browser. True when the request was handed on.
     virtual bool openWebAddress(const QUrl& address) = 0;
 
-    // The size of the screen windows are centred on, in logical pixels; an
-    // invalid size when there is no screen.
-    virtual QSize screenSize() const = 0;
+    // The available area of every screen (the screen less its panels and
+    // docks), in logical pixels of the virtual desktop, so a screen left of or
+    // above the primary one has a negative origin. The primary screen comes
+    // first; the list is empty when there is no screen.
+    virtual QList<QRect> screenAreas() const = 0;
 };
 
 } // namespace quillmark::frontend

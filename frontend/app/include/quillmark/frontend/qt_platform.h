@@ -12,7 +12,7 @@ public:
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
-    QSize screenSize() const override;
+    QList<QRect> screenAreas() const override;
 };
 
 } // namespace quillmark::frontend

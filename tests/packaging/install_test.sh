@@ -1,0 +1,65 @@
+#!/bin/bash
+# Both installs of a build, in temporary folders: the per-user install that
+# `cmake --install --prefix` makes, and the portable archive that cpack writes.
+#   install_test.sh <build> <cmake> <cpack> <program folder> <entry name> <icon name> <entry script> <entry template>
+set -u
+build=$1 cmake=$2 cpack=$3 program_folder=$4 entry_name=$5 icon_name=$6 entry_script=$7 entry_template=$8
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+passes=0
+check() { # name actual expected
+    if [[ "$2" == "$3" ]]; then
+        echo "PASS   : $1"
+        passes=$((passes + 1))
+    else
+        echo "FAIL!  : $1: got [$2], expected [$3]"
+        failures=$((failures + 1))
+    fi
+}
+yes_no() { if "$@"; then echo yes; else echo no; fi; }
+validate() { desktop-file-validate "$1" 2>&1 && echo valid; }
+# The Exec value as the one argument it must be: unquoted, unescaped.
+exec_argument() {
+    sed -n 's/^Exec=//p' "$1" | sed -e 's/\\\\/\\/g' | sed -E -e 's/^"(.*)"$/\1/' -e 's/\\(["`$\\])/\1/g' -e 's/%%/%/g'
+}
+
+# A prefix with a blank in it, as a home folder may have.
+prefix="$work/home folder/.local"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
+check "cmake --install succeeds" "$?" 0
+folder="$prefix/$program_folder"
+for program in OrvaleQuillmark Quillmark; do
+    check "$program in the program folder" "$(yes_no test -x "$folder/$program")" yes
+done
+check "the program folder is writable" "$(yes_no test -w "$folder")" yes
+entry="$prefix/share/applications/$entry_name"
+check "launcher entry valid" "$(validate "$entry")" valid
+check "launcher starts the installed program" "$(exec_argument "$entry")" "$folder/OrvaleQuillmark"
+check "launcher names the icon" "$(sed -n 's/^Icon=//p' "$entry")" "$icon_name"
+check "scalable icon" "$(yes_no test -s "$prefix/share/icons/hicolor/scalable/apps/$icon_name.svg")" yes
+for size in 16 32 48 256; do
+    check "${size}px icon" "$(yes_no test -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$icon_name.png")" yes
+done
+check "nothing at the prefix's top but its usual folders" "$(ls "$prefix" | tr '\n' ' ')" "lib share "
+
+# Awkward characters in the path still give a valid entry for that path.
+odd='/opt/a "quoted" $HOME `tick` back\slash 100%/OrvaleQuillmark'
+"$cmake" -DQUILLMARK_ENTRY_TEMPLATE="$entry_template" -DQUILLMARK_PROGRAM="$odd" \
+    -DQUILLMARK_ICON_NAME="$icon_name" -DQUILLMARK_ENTRY_FILE="$work/odd.desktop" -P "$entry_script"
+check "entry for an awkward path valid" "$(validate "$work/odd.desktop")" valid
+check "entry for an awkward path starts it" "$(exec_argument "$work/odd.desktop")" "$odd"
+
+# The portable archive: the program folder itself, nothing else.
+"$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1
+check "cpack succeeds" "$?" 0
+archive=$(ls "$work"/package/*.tar.gz 2>/dev/null | head -1)
+top=$(basename "${archive:-none}" .tar.gz)
+check "archive contents" "$(tar tzf "$archive" 2>/dev/null | sort | tr '\n' ' ')" \
+    "$top/OrvaleQuillmark $top/OrvaleQuillmark.desktop $top/Quillmark $top/README.md $top/$icon_name.svg "
+mkdir -p "$work/unpacked" && tar xzf "$archive" -C "$work/unpacked" 2>/dev/null
+check "portable launcher valid" "$(validate "$work/unpacked/$top/OrvaleQuillmark.desktop")" valid
+
+echo "install: $passes passed, $failures failed"
+exit $((failures > 0))
