@@ -24,17 +24,28 @@ namespace quillmark::frontend {
 
 namespace {
 
+// The largest result loaded: a 64 MiB file of numbers is the encoding of some
+// 9 MB of text, far beyond a message typed or pasted into the window. A larger
+// file (a sparse file claiming terabytes...) cannot be loaded, rather than
+// holding the window while it is read.
+constexpr std::size_t kLargestResult = std::size_t{64} << 20;
+
+// The whole of a regular file (see openFileForReading) of at most kLargestResult bytes.
 std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
 {
     std::FILE* file = openFileForReading(path);
     if (file == nullptr)
         return std::nullopt;
     QByteArray bytes;
-    char buffer[8192];
+    char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(got));
-    const bool failed = std::ferror(file) != 0;
+    bool tooLarge = false;
+    while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        tooLarge = static_cast<std::size_t>(bytes.size()) + got > kLargestResult;
+        if (!tooLarge)
+            bytes.append(buffer, static_cast<qsizetype>(got));
+    }
+    const bool failed = tooLarge || std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
         return std::nullopt;
