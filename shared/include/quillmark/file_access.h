@@ -16,9 +16,10 @@ namespace quillmark {
 // a regular file of ours: readable and writable by its owner only (on Windows,
 // an access list that grants the current user alone), with no other name. An
 // existing regular file that is ours is truncated and brought to that access;
-// any other name (a symbolic link, a FIFO, a device, a file with more names or
-// another owner) is removed and a fresh file created in its place, so nothing
-// outside the folder is ever written. Returns nullptr when the file cannot be
+// any other name (a symbolic link, a FIFO, a device, a file with more names,
+// a file not the user's: another owner's on POSIX, one whose access list the
+// user may not set on Windows) is removed and a fresh file created in its
+// place, so nothing outside the folder is ever written. Returns nullptr when the file cannot be
 // opened: a folder, a file we may not write, a name we may not remove. The
 // stream is binary: callers write CR LF themselves.
 std::FILE* openTransferFileForWriting(const std::filesystem::path& path);
