@@ -16,8 +16,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
 // The engine jobs: writing the input files, starting the engine, and collecting its result.
 namespace quillmark::frontend {
@@ -33,10 +35,18 @@ constexpr std::size_t kLargestResult = std::size_t{64} << 20;
 // The whole of a regular file (see openFileForReading) of at most kLargestResult bytes.
 std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
 {
+    // The size the file system reports is only a first look: the reading
+    // below keeps to the bound whatever the file does meanwhile.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kLargestResult)
+        return std::nullopt;
     std::FILE* file = openFileForReading(path);
     if (file == nullptr)
         return std::nullopt;
     QByteArray bytes;
+    if (!error)
+        bytes.reserve(static_cast<qsizetype>(size));
     char buffer[65536];
     std::size_t got = 0;
     bool tooLarge = false;
