@@ -74,12 +74,6 @@ KeyLine readKeyFile(TextModeReader& reader, EngineMode& mode)
     return {true, key.digest()};
 }
 
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
 std::optional<ResultCode> fail(const std::filesystem::path& folder, ResultCode code)
 {
     write_result_code(folder, code);
@@ -138,11 +132,9 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
     // Both directions take CR LF pairs as they come: to the number reader CR
     // and LF are alike, and encoding joins each pair itself as it goes.
     data.keepCarriageReturns();
-    // The result is written as the input is read. Should message.ect be the
-    // very file being read, the input is read to its end first, as it must be
-    // before the result truncates it.
-    if (sameFile(folder / kDataFileName, folder / kMessageFileName))
-        data.readAhead();
+    // The result is written as the input is read. message.ect is never the
+    // file being read: a name that shares its file with another (a link, a
+    // second name) is replaced by a file of its own before anything is written.
 
     return mode == EngineMode::Encode ? encodeData(folder, data, key.digest) : decodeData(folder, data, key.digest);
 }

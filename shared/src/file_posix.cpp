@@ -1,41 +1,149 @@
-#include "quillmark/transfer_files.h"
+#include "quillmark/file_access.h"
 
+#include "file_platform.h"
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillmark {
 
-std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
+namespace {
+
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+// O_NOFOLLOW: a symbolic link at the name fails the open instead of being
+// followed. O_NONBLOCK: a FIFO or device opens (or fails) at once instead of
+// waiting for a partner; what it is shows in fstat afterwards.
+constexpr int kCareful = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// A regular file with no other name, belonging to the user we run as: writing
+// it reaches nobody else's file and no place outside the folder.
+bool isOurs(const struct stat& info)
 {
-    constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly);
-    if (fd < 0)
-        return nullptr;
-    // open() applies the mode only to a file it creates; an existing file
-    // keeps its own until told. A file we do not own may refuse: it is still
-    // written, as before.
-    (void)::fchmod(fd, ownerOnly);
-    std::FILE* file = ::fdopen(fd, "wb");
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+}
+
+// Hands a descriptor of a regular file over to a stream, in blocking mode
+// again; closes the descriptor when that fails.
+std::FILE* streamOf(int fd, const char* mode)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, mode);
     if (file == nullptr)
         ::close(fd);
     return file;
 }
 
+// How an attempt to open an existing transfer file for writing ended.
+enum class Existing {
+    Ours, // `fd` holds it
+    Missing, // no name there
+    NotOurs, // something else is there: to be replaced
+    Unopenable, // a folder, a file we may not write...: give up
+};
+
+Existing openExisting(const std::filesystem::path& path, int& fd)
+{
+    fd = ::open(path.c_str(), O_WRONLY | kCareful);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+            return Existing::Missing;
+        case ELOOP: // a symbolic link (Linux, macOS)
+        case EMLINK: // a symbolic link (the BSDs)
+        case ENXIO: // a FIFO without a reader, a socket
+            return Existing::NotOurs;
+        default:
+            return Existing::Unopenable;
+        }
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && isOurs(info))
+        return Existing::Ours;
+    ::close(fd);
+    fd = -1;
+    return Existing::NotOurs;
+}
+
+} // namespace
+
+std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
+{
+    // Another process may put a name in place between our steps; each round
+    // looks afresh, and O_EXCL never opens what it did not create.
+    for (int round = 0; round < 3; ++round) {
+        int fd = -1;
+        switch (openExisting(path, fd)) {
+        case Existing::Ours:
+            // Truncated only now that it is known to be ours. open() gives a
+            // mode only to a file it creates: an existing one is narrowed here.
+            if (::ftruncate(fd, 0) != 0) {
+                ::close(fd);
+                return nullptr;
+            }
+            (void)::fchmod(fd, kOwnerOnly);
+            return streamOf(fd, "wb");
+        case Existing::NotOurs:
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                return nullptr;
+            break;
+        case Existing::Missing:
+            break;
+        case Existing::Unopenable:
+            return nullptr;
+        }
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCareful, kOwnerOnly);
+        if (fd >= 0) {
+            (void)::fchmod(fd, kOwnerOnly); // exact, whatever the umask took away
+            return streamOf(fd, "wb");
+        }
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 std::FILE* openFileForReading(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | kCareful);
     if (fd < 0)
         return nullptr;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr)
-        ::close(fd);
-    return file;
+    return streamOf(fd, "rb");
 }
+
+namespace detail {
+
+std::FILE* createNewFile(const std::filesystem::path& path, bool& taken)
+{
+    // The mode a newly created file gets, less the umask, as for any file the
+    // user's programs create.
+    constexpr mode_t kNewFile = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCareful, kNewFile);
+    taken = fd < 0 && errno == EEXIST;
+    return fd < 0 ? nullptr : streamOf(fd, "wb");
+}
+
+bool commitAndClose(std::FILE* file)
+{
+    const bool synced = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return synced && closed;
+}
+
+bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace detail
 
 } // namespace quillmark

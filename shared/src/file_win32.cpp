@@ -1,20 +1,228 @@
-#include "quillmark/transfer_files.h"
+#include "quillmark/file_access.h"
 
-#include <cstdio>
+#include "file_platform.h"
+
+#include <windows.h>
+
+#include <aclapi.h> // after windows.h, whose types it uses
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace quillmark {
 
-// On Windows a new file inherits the folder's access list; the program folder
-// is the user's own, so no further narrowing is attempted here.
-std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
+namespace {
+
+// Neither program locks a file against the other, nor against its replacement.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// FILE_FLAG_OPEN_REPARSE_POINT: a symbolic link or junction at the name is
+// opened itself, not followed, and then shows as a reparse point.
+constexpr DWORD kCareful = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+
+// A file on a disk (not a pipe, console or other device) that is neither a
+// folder nor a link; `links` receives its number of names.
+bool isRegularFile(HANDLE file, DWORD& links)
 {
-    return ::_wfopen(path.c_str(), L"wb");
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info))
+        return false;
+    links = info.nNumberOfLinks;
+    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
-// _wfopen refuses folders by itself.
+// The access of a transfer file: one entry that grants the user this process
+// runs as everything, and nothing inherited from the folder, the counterpart
+// of mode 0600.
+class OwnerOnlyAccess {
+public:
+    OwnerOnlyAccess()
+    {
+        HANDLE token = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        m_user.resize(size);
+        const bool haveUser = size > 0 && ::GetTokenInformation(token, TokenUser, m_user.data(), size, &size);
+        ::CloseHandle(token);
+        if (!haveUser)
+            return;
+        PSID user = reinterpret_cast<TOKEN_USER*>(m_user.data())->User.Sid;
+
+        const DWORD listSize
+            = (sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + ::GetLengthSid(user) + 3) & ~DWORD{3};
+        m_list.resize(listSize);
+        PACL list = accessList();
+        m_ready = ::InitializeAcl(list, listSize, ACL_REVISION)
+            && ::AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, user)
+            && ::InitializeSecurityDescriptor(&m_descriptor, SECURITY_DESCRIPTOR_REVISION)
+            && ::SetSecurityDescriptorDacl(&m_descriptor, TRUE, list, FALSE)
+            && ::SetSecurityDescriptorControl(&m_descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+        m_attributes.nLength = sizeof m_attributes;
+        m_attributes.lpSecurityDescriptor = &m_descriptor;
+        m_attributes.bInheritHandle = FALSE;
+    }
+    OwnerOnlyAccess(const OwnerOnlyAccess&) = delete;
+    OwnerOnlyAccess& operator=(const OwnerOnlyAccess&) = delete;
+
+    // For a file being created. Should the list not build (the process
+    // cannot read its own user), nullptr: the file then gets the folder's
+    // access, as any new file does.
+    SECURITY_ATTRIBUTES* attributes() { return m_ready ? &m_attributes : nullptr; }
+
+    // Gives an open file, opened with WRITE_DAC, this access.
+    bool applyTo(HANDLE file)
+    {
+        return m_ready
+            && ::SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                   nullptr, nullptr, accessList(), nullptr)
+            == ERROR_SUCCESS;
+    }
+
+private:
+    PACL accessList() { return reinterpret_cast<PACL>(m_list.data()); }
+
+    std::vector<unsigned char> m_user; // TOKEN_USER
+    std::vector<unsigned char> m_list; // ACL
+    SECURITY_DESCRIPTOR m_descriptor{};
+    SECURITY_ATTRIBUTES m_attributes{};
+    bool m_ready = false;
+};
+
+OwnerOnlyAccess& ownerOnlyAccess()
+{
+    static OwnerOnlyAccess access;
+    return access;
+}
+
+// Hands an open file over to a stream; closes it when that fails.
+std::FILE* streamOf(HANDLE file, int flags, const char* mode)
+{
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), flags);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    std::FILE* stream = ::_fdopen(fd, mode);
+    if (stream == nullptr)
+        ::_close(fd);
+    return stream;
+}
+
+// How an attempt to open an existing transfer file for writing ended.
+enum class Existing {
+    Ours, // `file` holds it
+    Missing, // no name there
+    NotOurs, // something else is there: to be replaced
+    Unopenable, // give up
+};
+
+Existing openExisting(const std::filesystem::path& path, HANDLE& file)
+{
+    // WRITE_DAC as well, to narrow its access: a file that does not let us
+    // set its access list is not ours. (A folder refuses the same way; it then
+    // cannot be removed either.)
+    file = ::CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, kCareful, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+            return Existing::Missing;
+        case ERROR_ACCESS_DENIED:
+            return Existing::NotOurs;
+        default:
+            return Existing::Unopenable;
+        }
+    }
+    DWORD links = 0;
+    if (isRegularFile(file, links) && links == 1)
+        return Existing::Ours;
+    ::CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    return Existing::NotOurs;
+}
+
+} // namespace
+
+std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
+{
+    // Another process may put a name in place between our steps; each round
+    // looks afresh, and CREATE_NEW never opens what it did not create.
+    for (int round = 0; round < 3; ++round) {
+        HANDLE file = INVALID_HANDLE_VALUE;
+        switch (openExisting(path, file)) {
+        case Existing::Ours:
+            // Truncated only now that it is known to be ours (the position of
+            // a file just opened is its start).
+            if (!::SetEndOfFile(file)) {
+                ::CloseHandle(file);
+                return nullptr;
+            }
+            (void)ownerOnlyAccess().applyTo(file);
+            return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
+        case Existing::NotOurs:
+            // A link is removed itself, never its target.
+            if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+                return nullptr;
+            break;
+        case Existing::Missing:
+            break;
+        case Existing::Unopenable:
+            return nullptr;
+        }
+        file = ::CreateFileW(
+            path.c_str(), GENERIC_WRITE, kShareAll, ownerOnlyAccess().attributes(), CREATE_NEW, kCareful, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 std::FILE* openFileForReading(const std::filesystem::path& path)
 {
-    return ::_wfopen(path.c_str(), L"rb");
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, kCareful, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD links = 0;
+    if (!isRegularFile(file, links)) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    return streamOf(file, _O_RDONLY | _O_BINARY, "rb");
 }
+
+namespace detail {
+
+std::FILE* createNewFile(const std::filesystem::path& path, bool& taken)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kCareful, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return nullptr;
+    }
+    taken = false;
+    return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
+}
+
+bool commitAndClose(std::FILE* file)
+{
+    const bool synced
+        = std::fflush(file) == 0 && ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file))));
+    const bool closed = std::fclose(file) == 0;
+    return synced && closed;
+}
+
+bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+} // namespace detail
 
 } // namespace quillmark

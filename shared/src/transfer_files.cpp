@@ -31,7 +31,7 @@ bool writeTransferFile(const std::filesystem::path& folder, std::string_view nam
     std::FILE* file = openTransferFileForWriting(folder / name);
     if (file == nullptr)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written = writeAll(file, bytes);
     const bool closed = std::fclose(file) == 0;
     return written && closed;
 }

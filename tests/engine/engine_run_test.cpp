@@ -163,19 +163,27 @@ TEST_F(EngineFolder, MessageFileIsOwnerOnly)
     EXPECT_EQ(read("message.ect"), "8385 ");
 }
 
-// Should message.ect be the data file itself, the whole input is still read
-// before the result overwrites it.
+// A message.ect that names the data file (by a link or a second name) is
+// replaced by a file of its own: the input is read whole and left as it was.
 TEST_F(EngineFolder, MessageLinkedToTheDataFile)
 {
     const std::string text(3'000'000, 'A');
-    put("key.ect", " 0 \r\nA\r\n");
-    put("data.ect", text);
-    std::filesystem::create_symlink("data.ect", m_folder / "message.ect");
-    run_engine(m_folder);
     std::string expected;
     for (std::size_t i = 0; i < text.size(); ++i)
         expected += "8385 ";
-    EXPECT_EQ(read("data.ect"), expected);
+    for (const bool symbolic : {true, false}) {
+        put("key.ect", " 0 \r\nA\r\n");
+        put("data.ect", text);
+        std::filesystem::remove(m_folder / "message.ect");
+        if (symbolic)
+            std::filesystem::create_symlink("data.ect", m_folder / "message.ect");
+        else
+            std::filesystem::create_hard_link(m_folder / "data.ect", m_folder / "message.ect");
+        run_engine(m_folder);
+        EXPECT_EQ(read("data.ect"), text) << (symbolic ? "symbolic link" : "hard link");
+        EXPECT_EQ(read("message.ect"), expected) << (symbolic ? "symbolic link" : "hard link");
+        EXPECT_FALSE(std::filesystem::is_symlink(m_folder / "message.ect"));
+    }
 }
 #endif
 

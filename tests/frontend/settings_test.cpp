@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <climits>
+#include <optional>
 
 using namespace quillmark::frontend;
 using namespace quillmark::frontend::test;
@@ -44,6 +46,10 @@ private slots:
     void readTexts();
     void posLine_data();
     void posLine();
+    void valuesAsTheTableReadsThem_data();
+    void valuesAsTheTableReadsThem();
+    void fileAsTheTableWritesIt();
+    void failedWriteKeepsTheOldFile();
 
     void firstStart();
     void startUpWithPos_data();
@@ -105,6 +111,88 @@ void SettingsTest::posLine()
     QFETCH(double, value);
     QFETCH(QByteArray, line);
     QCOMPARE(quillmark::frontend::posLine(value), line);
+}
+
+void SettingsTest::valuesAsTheTableReadsThem_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<double>("read");
+
+    const auto row = [](PosValue value, const char* what, const char* text, std::optional<double> read) {
+        QTest::addRow("%s: %s", posEntry(value).name, what)
+            << static_cast<int>(value) << QString::fromLatin1(text) << read.has_value() << read.value_or(0);
+    };
+    for (const PosValue edge : {PosValue::Top, PosValue::Left}) {
+        row(edge, "number", "-307.5", -307.5);
+        row(edge, "exponent", "+3e2", 300);
+        row(edge, "empty", "", std::nullopt);
+        row(edge, "not a number", "1O", std::nullopt);
+    }
+    row(PosValue::Delay, "as written", "2500", 2500);
+    row(PosValue::Delay, "empty is the default", "", 1000);
+    row(PosValue::Delay, "not a number", "long", std::nullopt);
+    row(PosValue::Delay, "half to even", "2500.5", 2500);
+    row(PosValue::Delay, "below the range", "0", 1000);
+    row(PosValue::Delay, "above the range", "1e9", 61000);
+    for (const PosValue flag : {PosValue::HideKey, PosValue::AutoClip, PosValue::AlwaysOnTop}) {
+        row(flag, "on", "1", 1);
+        row(flag, "off", "0", 0);
+        row(flag, "empty", "", std::nullopt);
+        row(flag, "two", "2", std::nullopt);
+        row(flag, "signed", "+1", std::nullopt);
+        row(flag, "word", "yes", std::nullopt);
+    }
+}
+
+void SettingsTest::valuesAsTheTableReadsThem()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(bool, given);
+    QFETCH(double, read);
+    PosTexts texts;
+    texts[static_cast<std::size_t>(value)] = text;
+    const auto got = posValue(texts, static_cast<PosValue>(value));
+    QCOMPARE(got.has_value(), given);
+    if (given)
+        QCOMPARE(*got, read);
+    if (posEntry(static_cast<PosValue>(value)).format == PosFormat::Flag)
+        QCOMPARE(posFlag(texts, static_cast<PosValue>(value)).has_value(), given);
+}
+
+void SettingsTest::fileAsTheTableWritesIt()
+{
+    PosRecord record{};
+    posSlot(record, PosValue::Top) = 307.5;
+    posSlot(record, PosValue::Left) = -150;
+    posSlot(record, PosValue::Delay) = 2500;
+    posSlot(record, PosValue::HideKey) = 1;
+    posSlot(record, PosValue::AutoClip) = 0;
+    posSlot(record, PosValue::AlwaysOnTop) = 1;
+    QCOMPARE(posFileContents(record), QByteArray(" 307.5 \r\n-150 \r\n 2500 \r\n 1 \r\n 0 \r\n 1 \r\n"));
+}
+
+// Whatever stops the writing half way (a full disk, a crash), pos keeps its
+// previous settings whole and nothing else is left in the folder.
+void SettingsTest::failedWriteKeepsTheOldFile()
+{
+    ProgramFolder folder;
+    const QByteArray old(" 300 \r\n 450 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n");
+    QVERIFY(folder.write(QStringLiteral("pos"), old));
+    const auto failHalfway = [](std::FILE* file, std::string_view bytes) {
+        (void)quillmark::writeAll(file, bytes.substr(0, bytes.size() / 2));
+        return false;
+    };
+    const PosRecord record{750, 1500, 1000, 0, 0, 0};
+    QCOMPARE(writePosFile(folder.filePath(QStringLiteral("pos")), record, failHalfway), false);
+    QCOMPARE(folder.read(QStringLiteral("pos")), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pos"});
+
+    QCOMPARE(writePosFile(folder.filePath(QStringLiteral("pos")), record), true);
+    QCOMPARE(folder.read(QStringLiteral("pos")), QByteArray(" 750 \r\n 1500 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pos"});
 }
 
 void SettingsTest::firstStart()

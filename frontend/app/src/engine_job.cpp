@@ -18,25 +18,46 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
 // The engine jobs: writing the input files, starting the engine, and collecting its result.
 namespace quillmark::frontend {
 
 namespace {
 
+// The largest result loaded: a 256 MiB file of numbers is the encoding of
+// some 36 MB of text, far beyond a message typed or pasted into the window. A
+// larger file (a sparse file claiming terabytes...) cannot be loaded, rather
+// than holding the window while it is read.
+constexpr std::size_t kLargestResult = std::size_t{256} << 20;
+
+// The whole of a regular file (see openFileForReading) of at most kLargestResult bytes.
 std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
 {
+    // The size the file system reports is only a first look: the reading
+    // below keeps to the bound whatever the file does meanwhile.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kLargestResult)
+        return std::nullopt;
     std::FILE* file = openFileForReading(path);
     if (file == nullptr)
         return std::nullopt;
     QByteArray bytes;
-    char buffer[8192];
+    if (!error)
+        bytes.reserve(static_cast<qsizetype>(size));
+    char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, static_cast<qsizetype>(got));
-    const bool failed = std::ferror(file) != 0;
+    bool tooLarge = false;
+    while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        tooLarge = static_cast<std::size_t>(bytes.size()) + got > kLargestResult;
+        if (!tooLarge)
+            bytes.append(buffer, static_cast<qsizetype>(got));
+    }
+    const bool failed = tooLarge || std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
         return std::nullopt;

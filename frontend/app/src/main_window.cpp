@@ -220,24 +220,18 @@ void MainWindow::startUp()
         });
     }
 
-    const QString& delayText = posText(pos, PosValue::Delay);
-    if (delayText.isEmpty())
-        setDelay(kDefaultDelay);
-    else if (const auto value = posNumber(delayText))
-        setDelay(delayFromSetting(*value));
-
-    const QString& hideKey = posText(pos, PosValue::HideKey);
-    if (hideKey == u"1" || hideKey == u"0") {
-        m_passcar->setChecked(hideKey == u"1");
-        setHideKey(m_passcar->isChecked());
+    // A value the file does not give leaves what the window has.
+    if (const auto delay = posValue(pos, PosValue::Delay))
+        setDelay(static_cast<int>(*delay));
+    if (const auto hideKey = posFlag(pos, PosValue::HideKey)) {
+        m_passcar->setChecked(*hideKey);
+        setHideKey(*hideKey);
     }
-    const QString& autoClip = posText(pos, PosValue::AutoClip);
-    if (autoClip == u"1" || autoClip == u"0")
-        m_autoclip->setChecked(autoClip == u"1");
-    const QString& alwaysOnTop = posText(pos, PosValue::AlwaysOnTop);
-    if (alwaysOnTop == u"1" || alwaysOnTop == u"0") {
-        m_atop->setChecked(alwaysOnTop == u"1");
-        setAlwaysOnTop(m_atop->isChecked());
+    if (const auto autoClip = posFlag(pos, PosValue::AutoClip))
+        m_autoclip->setChecked(*autoClip);
+    if (const auto alwaysOnTop = posFlag(pos, PosValue::AlwaysOnTop)) {
+        m_atop->setChecked(*alwaysOnTop);
+        setAlwaysOnTop(*alwaysOnTop);
     }
     m_normalPosition = this->pos();
     m_timer1->start();
@@ -253,14 +247,14 @@ void MainWindow::shutDown()
 
     // A minimised window is saved where it will come back to.
     const QPoint position = isMinimized() ? m_normalPosition : pos();
-    PosSettings settings;
-    settings.top = pixelsToTwips(position.y());
-    settings.left = pixelsToTwips(position.x());
-    settings.delay = delay();
-    settings.hideKey = m_passcar->isChecked();
-    settings.autoClip = m_autoclip->isChecked();
-    settings.alwaysOnTop = m_atop->isChecked();
-    static_cast<void>(writePosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)), settings));
+    PosRecord record{};
+    posSlot(record, PosValue::Top) = pixelsToTwips(position.y());
+    posSlot(record, PosValue::Left) = pixelsToTwips(position.x());
+    posSlot(record, PosValue::Delay) = delay();
+    posSlot(record, PosValue::HideKey) = m_passcar->isChecked();
+    posSlot(record, PosValue::AutoClip) = m_autoclip->isChecked();
+    posSlot(record, PosValue::AlwaysOnTop) = m_atop->isChecked();
+    static_cast<void>(writePosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)), record));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -291,11 +285,7 @@ void MainWindow::centre(bool horizontally, bool vertically)
 
 QString MainWindow::enginePath() const
 {
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("Quillmark.exe");
-#else
-    const QString name = QStringLiteral("Quillmark");
-#endif
+    const QString name = QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()));
     return QDir::toNativeSeparators(QDir(m_folder).absoluteFilePath(name));
 }
 

@@ -1,13 +1,25 @@
 #include "quillmark/frontend/settings_file.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <cstdio>
 
 namespace quillmark::frontend {
 
 namespace {
+
+// posEntry() finds a row by its position.
+constexpr bool rowsInFileOrder()
+{
+    for (std::size_t i = 0; i < kPosEntries.size(); ++i)
+        if (static_cast<std::size_t>(kPosEntries[i].value) != i)
+            return false;
+    return true;
+}
+static_assert(rowsInFileOrder());
 
 QString trimmedBlanks(const QByteArray& bytes)
 {
@@ -54,10 +66,17 @@ PosTexts readPosTexts(QIODevice& input)
 
 PosTexts readPosFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    constexpr std::size_t kLargestRead = std::size_t{64} << 10;
+    std::FILE* file = openFileForReading(QFileInfo(path).filesystemFilePath());
+    if (file == nullptr)
         return {};
-    return readPosTexts(file);
+    QByteArray bytes(static_cast<qsizetype>(kLargestRead), '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, kLargestRead, file);
+    std::fclose(file);
+    bytes.truncate(static_cast<qsizetype>(got));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readPosTexts(buffer);
 }
 
 std::optional<double> posNumber(const QString& text)
@@ -69,6 +88,35 @@ std::optional<double> posNumber(const QString& text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> posValue(const PosTexts& texts, PosValue value)
+{
+    const PosEntry& entry = posEntry(value);
+    const QString& text = posText(texts, value);
+    if (text.isEmpty())
+        return entry.whenEmpty;
+    switch (entry.format) {
+    case PosFormat::Twips:
+        return posNumber(text);
+    case PosFormat::Milliseconds:
+        if (const auto number = posNumber(text))
+            return delayFromSetting(*number);
+        return std::nullopt;
+    case PosFormat::Flag:
+        if (text == u"1")
+            return 1;
+        if (text == u"0")
+            return 0;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> posFlag(const PosTexts& texts, PosValue value)
+{
+    const auto flag = posValue(texts, value);
+    return flag ? std::optional<bool>(*flag != 0) : std::nullopt;
 }
 
 QByteArray posLine(double value)
@@ -86,21 +134,31 @@ QByteArray posLine(double value)
     return line;
 }
 
-QByteArray posFileContents(const PosSettings& settings)
+QByteArray posFileContents(const PosRecord& record)
 {
-    return posLine(settings.top) + posLine(settings.left) + posLine(settings.delay) + posLine(settings.hideKey ? 1 : 0)
-        + posLine(settings.autoClip ? 1 : 0) + posLine(settings.alwaysOnTop ? 1 : 0);
+    QByteArray contents;
+    for (const PosEntry& entry : kPosEntries) {
+        const double value = record[static_cast<std::size_t>(entry.value)];
+        switch (entry.format) {
+        case PosFormat::Twips:
+            contents += posLine(value);
+            break;
+        case PosFormat::Milliseconds:
+            contents += posLine(std::round(value));
+            break;
+        case PosFormat::Flag:
+            contents += posLine(value != 0 ? 1 : 0);
+            break;
+        }
+    }
+    return contents;
 }
 
-bool writePosFile(const QString& path, const PosSettings& settings)
+bool writePosFile(const QString& path, const PosRecord& record, FileWriter write)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray contents = posFileContents(settings);
-    const bool written = file.write(contents) == contents.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    const QByteArray contents = posFileContents(record);
+    return replaceFile(QFileInfo(path).filesystemFilePath(),
+        std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())), write);
 }
 
 } // namespace quillmark::frontend

@@ -1,15 +1,23 @@
 #pragma once
 
-// The contract between the two programs: the names of the three transfer
-// files, the result codes the engine reports through message.ect, and the
-// reset that leaves a transfer file holding one empty line.
+// The contract between the two programs: the engine's file name, the names of
+// the three transfer files, the result codes the engine reports through
+// message.ect, and the reset that leaves a transfer file holding one empty line.
 
-#include <cstdio>
+#include "quillmark/file_access.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace quillmark {
+
+// The engine program in the program folder, where the front end starts it.
+#ifdef _WIN32
+inline constexpr std::string_view kEngineFileName = "Quillmark.exe";
+#else
+inline constexpr std::string_view kEngineFileName = "Quillmark";
+#endif
 
 inline constexpr std::string_view kKeyFileName = "key.ect";
 inline constexpr std::string_view kDataFileName = "data.ect";
@@ -40,23 +48,12 @@ std::string_view resultCodeText(ResultCode code);
 // The text of key.ect for a job: the mode between two blanks, CR LF, the key, CR LF.
 std::string keyFileContents(EngineMode mode, std::string_view key);
 
-// Opens a transfer file for writing, truncating it. A file it creates is
-// readable and writable by its owner only, and an existing file is brought to
-// that mode, since key.ect holds the key and message.ect the decoded text in
-// the clear. Returns nullptr when the file cannot be opened. The stream is
-// binary: callers write CR LF themselves.
-std::FILE* openTransferFileForWriting(const std::filesystem::path& path);
-
-// Opens a file for reading in binary. A folder is not a file: opening one
-// fails, as it does on every platform the programs run on.
-std::FILE* openFileForReading(const std::filesystem::path& path);
-
-// Creates or truncates `folder / name` so that it holds exactly CR LF.
-// Reports whether the file now holds that.
+// Creates or truncates `folder / name` (as openTransferFileForWriting does) so
+// that it holds exactly CR LF. Reports whether the file now holds that.
 bool reset_transfer_file(const std::filesystem::path& folder, std::string_view name);
 
-// Writes `bytes` as the whole content of `folder / name` (owner-only, as
-// above). Reports whether every byte reached the file.
+// Writes `bytes` as the whole content of `folder / name`, opened as
+// openTransferFileForWriting does. Reports whether every byte reached the file.
 bool writeTransferFile(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
 
 } // namespace quillmark

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quillmark/file_access.h"
+#include "quillmark/frontend/delay.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,6 +27,42 @@ enum class PosValue {
     AlwaysOnTop
 };
 inline constexpr std::size_t kPosValueCount = 6;
+
+// How a value is read from its text and written back.
+enum class PosFormat {
+    // An edge of the window in twips: any number, written in plain decimal.
+    Twips,
+    // The delay: a number, rounded to whole milliseconds and brought into the
+    // delay dialog's range (delayFromSetting); written as a whole number.
+    Milliseconds,
+    // An option: the text 1 or 0; any other text is no value. Written as 1 or 0.
+    Flag,
+};
+
+// One row per value, in the file's order: its name, its format, and what an
+// empty text gives (nothing: the window keeps what it has).
+struct PosEntry {
+    PosValue value;
+    const char* name;
+    PosFormat format;
+    std::optional<double> whenEmpty;
+};
+
+inline constexpr std::array<PosEntry, kPosValueCount> kPosEntries = {{
+    {PosValue::Top, "top", PosFormat::Twips, std::nullopt},
+    {PosValue::Left, "left", PosFormat::Twips, std::nullopt},
+    {PosValue::Delay, "delay", PosFormat::Milliseconds, double{kDefaultDelay}},
+    {PosValue::HideKey, "hideKey", PosFormat::Flag, std::nullopt},
+    {PosValue::AutoClip, "autoClip", PosFormat::Flag, std::nullopt},
+    {PosValue::AlwaysOnTop, "alwaysOnTop", PosFormat::Flag, std::nullopt},
+}};
+
+inline constexpr const PosEntry& posEntry(PosValue value)
+{
+    return kPosEntries[static_cast<std::size_t>(value)];
+}
+
+// The six texts of the file, in its order.
 using PosTexts = std::array<QString, kPosValueCount>;
 
 inline const QString& posText(const PosTexts& texts, PosValue value)
@@ -36,33 +75,41 @@ inline const QString& posText(const PosTexts& texts, PosValue value)
 // that value and every later one are empty. Reads no further than the sixth value.
 PosTexts readPosTexts(QIODevice& input);
 
-// The same from a file; all six empty when it cannot be opened.
+// The same from a file: its first 64 KiB, far more than the file ever holds.
+// All six empty when it cannot be opened, or is no regular file (a link, a
+// FIFO: as for the transfer files, see openFileForReading).
 PosTexts readPosFile(const QString& path);
 
-// A value taken as a number: plain decimal with an optional sign, point and
+// A text taken as a number: plain decimal with an optional sign, point and
 // exponent, as the C locale writes them. Nothing for any other text, and for
 // infinities and NaN.
 std::optional<double> posNumber(const QString& text);
 
-// What the window keeps in the file.
-struct PosSettings {
-    double top = 0; // twips, the frame's top edge
-    double left = 0; // twips, the frame's left edge
-    int delay = 1000; // milliseconds
-    bool hideKey = false;
-    bool autoClip = false;
-    bool alwaysOnTop = false;
-};
+// A value of the file read as its row says: the row's `whenEmpty` for an
+// empty text; nothing when the text gives no value.
+std::optional<double> posValue(const PosTexts& texts, PosValue value);
+
+// A Flag value: true for 1, false for 0, nothing otherwise.
+std::optional<bool> posFlag(const PosTexts& texts, PosValue value);
+
+// The six values to write, in the file's order (flags as 1 or 0).
+using PosRecord = std::array<double, kPosValueCount>;
+
+inline double& posSlot(PosRecord& record, PosValue value)
+{
+    return record[static_cast<std::size_t>(value)];
+}
 
 // One line of the file: a blank unless the value is negative, the value in
 // plain decimal (with a point only when it has a fraction), a blank, CR LF.
 QByteArray posLine(double value);
 
-// The whole file.
-QByteArray posFileContents(const PosSettings& settings);
+// The whole file, each value written as its row says.
+QByteArray posFileContents(const PosRecord& record);
 
-// Creates or truncates the file and writes the settings. True when all of it
-// reached the file.
-bool writePosFile(const QString& path, const PosSettings& settings);
+// Puts a file holding the record in place of `path` in one step (replaceFile):
+// a failure, however late, leaves the previous file whole. True when the new
+// file is in place. `write` writes the bytes (replaceable to test a failure).
+bool writePosFile(const QString& path, const PosRecord& record, FileWriter write = writeAll);
 
 } // namespace quillmark::frontend

@@ -1,0 +1,56 @@
+#include "quillmark/file_access.h"
+
+#include "file_platform.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace quillmark {
+
+namespace {
+
+// A name beside `path` that no other writer picks: its own name, a random
+// number and ".new".
+std::filesystem::path temporaryBeside(const std::filesystem::path& path)
+{
+    std::random_device random;
+    const std::uint64_t number = (std::uint64_t{random()} << 32) ^ random();
+    std::filesystem::path name = path;
+    name += "." + std::to_string(number) + ".new";
+    return name;
+}
+
+} // namespace
+
+bool writeAll(std::FILE* file, std::string_view bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, FileWriter write)
+{
+    // A random name is taken only by a writer that picked the same number at
+    // the same moment; a few tries make that as good as impossible.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::filesystem::path temporary = temporaryBeside(path);
+        bool taken = false;
+        std::FILE* file = detail::createNewFile(temporary, taken);
+        if (file == nullptr) {
+            if (taken)
+                continue;
+            return false;
+        }
+        const bool written = write(file, bytes);
+        const bool committed = detail::commitAndClose(file);
+        if (written && committed && detail::renameOver(temporary, path))
+            return true;
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return false;
+}
+
+} // namespace quillmark
