@@ -124,7 +124,7 @@ std::optional<QString> decodeInput(const QByteArray& result)
         return std::nullopt;
     QProcess engine;
     engine.setWorkingDirectory(scratch.path());
-    engine.start(scratch.filePath(QStringLiteral("Quillmark")), {});
+    engine.start(scratch.filePath(QString::fromLatin1(quillmark::kEngineFileName)), {});
     if (!engine.waitForFinished(60000) || engine.exitCode() != 0)
         return std::nullopt;
     return QString::fromLatin1(scratch.read(QStringLiteral("message.ect")));

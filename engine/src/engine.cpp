@@ -109,7 +109,7 @@ void write_result_code(const std::filesystem::path& folder, ResultCode code)
 {
     std::string line(resultCodeText(code));
     line += kLineEnd;
-    (void)writeTransferFile(folder, kMessageFileName, line);
+    static_cast<void>(writeTransferFile(folder, kMessageFileName, line));
 }
 
 std::optional<ResultCode> run_engine(const std::filesystem::path& folder)

@@ -85,7 +85,7 @@ std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
                 ::close(fd);
                 return nullptr;
             }
-            (void)::fchmod(fd, kOwnerOnly);
+            static_cast<void>(::fchmod(fd, kOwnerOnly));
             return streamOf(fd, "wb");
         case Existing::NotOurs:
             if (::unlink(path.c_str()) != 0 && errno != ENOENT)
@@ -98,7 +98,7 @@ std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
         }
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCareful, kOwnerOnly);
         if (fd >= 0) {
-            (void)::fchmod(fd, kOwnerOnly); // exact, whatever the umask took away
+            static_cast<void>(::fchmod(fd, kOwnerOnly)); // exact, whatever the umask took away
             return streamOf(fd, "wb");
         }
         if (errno != EEXIST)

@@ -161,7 +161,7 @@ std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
                 ::CloseHandle(file);
                 return nullptr;
             }
-            (void)ownerOnlyAccess().applyTo(file);
+            static_cast<void>(ownerOnlyAccess().applyTo(file));
             return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
         case Existing::NotOurs:
             // A link is removed itself, never its target.

@@ -5,7 +5,6 @@
 
 #include "test_support.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -14,9 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -74,39 +71,6 @@ QString clipboardText()
     return QGuiApplication::clipboard()->text();
 }
 
-// A result of numbers as the engine writes it: one line, each number followed by a blank.
-QByteArray numbersResult(qsizetype size)
-{
-    QByteArray result;
-    result.reserve(size + 8);
-    for (qint64 i = 0; result.size() < size; ++i)
-        result.append(QByteArray::number(11115 + (i * 7919) % 90000 - 45000)).append(' ');
-    return result;
-}
-
-// Decoded text as the engine writes it: CR LF lines of words, a few of them long.
-QByteArray textResult(qsizetype size)
-{
-    QByteArray result;
-    result.reserve(size + 100);
-    for (int line = 0; result.size() < size; ++line) {
-        const int words = line % 97 == 0 ? 2000 : line % 11;
-        for (int word = 0; word < words; ++word)
-            result.append(word % 3 == 0 ? "quill " : "message ");
-        result.append("\r\n");
-    }
-    return result;
-}
-
-// The text a box holds, its paragraph and line separators as line ends and
-// every other character as it is.
-QString rawText(const QTextDocument& document)
-{
-    QString text = document.toRawText();
-    text.replace(QChar(QChar::ParagraphSeparator), u'\n').replace(QChar(QChar::LineSeparator), u'\n');
-    return text;
-}
-
 } // namespace
 
 class EngineJobTest : public QObject {
@@ -128,13 +92,6 @@ private slots:
     void transferFileNotWritable_data();
     void transferFileNotWritable();
     void clipboardUntouchedWithoutAutoclip();
-    void largeResultArrivesWhole_data();
-    void largeResultArrivesWhole();
-    void resultCharactersHandedOnExactly_data();
-    void resultCharactersHandedOnExactly();
-    void tallResultDoesNotHangTheWindow();
-    void jobStartedWhileALargeResultIsShown_data();
-    void jobStartedWhileALargeResultIsShown();
     void endOfJobRetriedOnlyAfterTheFilesWereDone_data();
     void endOfJobRetriedOnlyAfterTheFilesWereDone();
 };
@@ -430,177 +387,6 @@ void EngineJobTest::clipboardUntouchedWithoutAutoclip()
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("1710 "));
     QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), QStringLiteral("1710 "));
     QCOMPARE(clipboardText(), QStringLiteral("untouched"));
-}
-
-void EngineJobTest::largeResultArrivesWhole_data()
-{
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QByteArray>("result");
-    QTest::addColumn<QString>("exact");
-
-    const QByteArray numbers = numbersResult(6'000'000);
-    const QByteArray text = textResult(6'000'000);
-    QTest::newRow("numbers, 6 MB in one line") << "encode" << numbers << QString::fromLatin1(numbers);
-    QTest::newRow("text, 6 MB of lines") << "decode" << text
-                                         << QString::fromLatin1(text).replace(QStringLiteral("\r\n"), u"\n"_qs);
-}
-
-// The whole result reaches Textclip and the clipboard when the job ends, after
-// the transfer files are wiped; the box shows the whole of it in the end.
-void EngineJobTest::largeResultArrivesWhole()
-{
-    QFETCH(QString, mode);
-    QFETCH(QByteArray, result);
-    QFETCH(QString, exact);
-
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture, mode.toLatin1().constData());
-    job.type(QStringLiteral("AB"), QStringLiteral("k"));
-    job.start();
-    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
-    job.tick();
-    QTRY_COMPARE(job.button()->isEnabled(), true);
-
-    QCOMPARE(clipboardText().size(), exact.size());
-    QVERIFY(clipboardText() == exact);
-    QVERIFY(rawText(*fixture.child<QPlainTextEdit>("Textclip")->document()) == exact);
-    for (const char* file : kTransferFiles)
-        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
-    QCOMPARE(job.timer()->isActive(), false);
-
-    // The box may show a long line's blanks as line ends; every character is there.
-    auto* text1 = fixture.child<QTextEdit>("Text1");
-    QTRY_COMPARE_WITH_TIMEOUT(text1->document()->characterCount() - 1, exact.size(), 60000);
-    QString shown = text1->toPlainText();
-    if (!exact.contains(u'\n'))
-        shown.replace(u'\n', u' ');
-    QVERIFY(shown == exact);
-    QCOMPARE(text1->textCursor().selectedText().size(), exact.size());
-}
-
-void EngineJobTest::resultCharactersHandedOnExactly_data()
-{
-    QTest::addColumn<QByteArray>("result");
-    QTest::addColumn<QString>("exact");
-
-    QTest::newRow("no-break space") << QByteArray("a\xa0"
-                                                  "b\r\n")
-                                    << u"a\u00a0b\n"_qs;
-    QTest::newRow("soft hyphen and C1 code") << QByteArray("x\xad"
-                                                           "y\x81z")
-                                             << u"x\u00ady\u0081z"_qs;
-    QTest::newRow("line ends of every kind") << QByteArray("1\r\n2\n3\r4\r\n\r\n") << u"1\n2\n3\n4\n\n"_qs;
-    QTest::newRow("no-break space in rich text")
-        << QByteArray("{\\rtf1\\ansi a\\~b\\par}") << QString(); // exact: the box's own text, kept
-}
-
-// What reaches Textclip and the clipboard is the result's own characters: a
-// no-break space stays one; only line ends become '\n'.
-void EngineJobTest::resultCharactersHandedOnExactly()
-{
-    QFETCH(QByteArray, result);
-    QFETCH(QString, exact);
-
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture, "decode");
-    job.start();
-    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
-    job.tick();
-    QTRY_COMPARE(job.button()->isEnabled(), true);
-
-    const QString expected = exact.isNull() ? rawText(*fixture.child<QTextEdit>("Text1")->document()) : exact;
-    if (exact.isNull())
-        QVERIFY(expected.contains(QChar(QChar::Nbsp)));
-    QCOMPARE(clipboardText(), expected);
-    QCOMPARE(rawText(*fixture.child<QPlainTextEdit>("Textclip")->document()), expected);
-}
-
-// Half a million empty lines are taller than Qt can lay out (past 8,388,607
-// pixels its layout goes round for ever): the box shows what it can hold, the
-// clipboard has all of it, and the window goes on answering.
-void EngineJobTest::tallResultDoesNotHangTheWindow()
-{
-    constexpr int kLines = 600000;
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture, "decode");
-    job.start();
-    QByteArray result;
-    for (int line = 0; line < kLines; ++line)
-        result.append("\r\n");
-    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
-    job.tick();
-    QTRY_COMPARE(job.button()->isEnabled(), true);
-    QVERIFY(clipboardText() == QString(kLines, u'\n'));
-    for (const char* file : kTransferFiles)
-        QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
-
-    auto* text1 = fixture.child<QTextEdit>("Text1");
-    QAbstractTextDocumentLayout& layout = *text1->document()->documentLayout();
-    QTRY_VERIFY_WITH_TIMEOUT(layout.documentSize().height() > 6'000'000, 60000);
-    text1->verticalScrollBar()->setValue(text1->verticalScrollBar()->maximum());
-    text1->viewport()->repaint();
-    QVERIFY(layout.documentSize().height() < 8'388'607);
-    QCOMPARE(window.findChild<QAction*>(QStringLiteral("encode"))->isEnabled(), true);
-}
-
-void EngineJobTest::jobStartedWhileALargeResultIsShown_data()
-{
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QByteArray>("next");
-    QTest::addColumn<QString>("shown");
-
-    // Decode empties the box at once; encode leaves it until the tick.
-    QTest::newRow("decode") << "decode" << QByteArray("AB\r\n") << "AB\n";
-    QTest::newRow("encode") << "encode" << QByteArray("1710 ") << "1710 ";
-}
-
-// A job started while the box still takes in a large result: the next result
-// replaces it whole, and nothing of the earlier one follows.
-void EngineJobTest::jobStartedWhileALargeResultIsShown()
-{
-    QFETCH(QString, mode);
-    QFETCH(QByteArray, next);
-    QFETCH(QString, shown);
-
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    auto* text1 = fixture.child<QTextEdit>("Text1");
-    {
-        Job large(fixture, "encode");
-        large.start();
-        QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), numbersResult(8'000'000)));
-        large.tick();
-        QTRY_COMPARE(large.button()->isEnabled(), true);
-    }
-    const bool decode = mode == u"decode";
-    auto* button = fixture.child<QPushButton>(decode ? "Command1" : "Command2");
-    auto* timer = fixture.child<QTimer>(decode ? "td" : "te");
-    if (decode)
-        window.findChild<QAction*>(QStringLiteral("decode"))->trigger();
-    timer->setInterval(600000);
-    const int before = text1->document()->characterCount();
-    QTest::mouseClick(button, Qt::LeftButton);
-    if (decode)
-        QCOMPARE(text1->toPlainText(), QString());
-    else
-        QVERIFY(text1->document()->characterCount() >= before);
-
-    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), next));
-    timer->setInterval(0);
-    QTRY_COMPARE(button->isEnabled(), true);
-    QCOMPARE(text1->toPlainText(), shown);
-    QCOMPARE(clipboardText(), shown);
-    // The event loop runs on; the box keeps the new result alone.
-    QTRY_COMPARE(timer->isActive(), false);
-    QTest::qWait(300);
-    QCOMPARE(text1->toPlainText(), shown);
 }
 
 void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone_data()

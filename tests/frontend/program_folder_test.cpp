@@ -239,7 +239,7 @@ void ProgramFolderTest::unloadableResults()
     FifoEnds ends;
     Watchdog watchdog([&] {
         ends.release({message});
-        (void)::truncate(messageName.constData(), 0);
+        static_cast<void>(::truncate(messageName.constData(), 0));
     });
     window.finish_engine_job(quillmark::EngineMode::Encode);
     QVERIFY2(!watchdog.stop(), "the window kept reading message.ect");

@@ -182,7 +182,7 @@ void SettingsTest::failedWriteKeepsTheOldFile()
     const QByteArray old(" 300 \r\n 450 \r\n 2500 \r\n 1 \r\n 1 \r\n 1 \r\n");
     QVERIFY(folder.write(QStringLiteral("pos"), old));
     const auto failHalfway = [](std::FILE* file, std::string_view bytes) {
-        (void)quillmark::writeAll(file, bytes.substr(0, bytes.size() / 2));
+        static_cast<void>(quillmark::writeAll(file, bytes.substr(0, bytes.size() / 2)));
         return false;
     };
     const PosRecord record{750, 1500, 1000, 0, 0, 0};

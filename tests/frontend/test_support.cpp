@@ -50,7 +50,7 @@ ProgramFolder::ProgramFolder() = default;
 
 bool ProgramFolder::addEngine() const
 {
-    const QString target = filePath(QStringLiteral("Quillmark"));
+    const QString target = filePath(QString::fromLatin1(kEngineFileName));
     return QFile::copy(QString::fromUtf8(QUILLMARK_ENGINE_FILE), target)
         && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -70,7 +70,7 @@ protected:
 
 bool failHalfway(std::FILE* file, std::string_view bytes)
 {
-    (void)writeAll(file, bytes.substr(0, bytes.size() / 2));
+    static_cast<void>(writeAll(file, bytes.substr(0, bytes.size() / 2)));
     return false;
 }
 

@@ -112,10 +112,11 @@ void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
 
 void MainWindow::resetTransferFiles()
 {
+    // Each wipe is attempted whatever the one before it did.
     const std::filesystem::path folder = folderPath();
-    reset_transfer_file(folder, kKeyFileName);
-    reset_transfer_file(folder, kDataFileName);
-    reset_transfer_file(folder, kMessageFileName);
+    static_cast<void>(reset_transfer_file(folder, kKeyFileName));
+    static_cast<void>(reset_transfer_file(folder, kDataFileName));
+    static_cast<void>(reset_transfer_file(folder, kMessageFileName));
 }
 
 void MainWindow::start_engine_job(EngineMode mode)
@@ -164,7 +165,7 @@ void MainWindow::finish_engine_job(EngineMode mode)
     const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
         && reset_transfer_file(folder, kDataFileName) && reset_transfer_file(folder, kMessageFileName);
     if (!endJob(mode) && filesDone)
-        endJob(mode);
+        static_cast<void>(endJob(mode));
 }
 
 bool MainWindow::endJob(EngineMode mode)

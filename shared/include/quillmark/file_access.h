@@ -22,17 +22,17 @@ namespace quillmark {
 // place, so nothing outside the folder is ever written. Returns nullptr when the file cannot be
 // opened: a folder, a file we may not write, a name we may not remove. The
 // stream is binary: callers write CR LF themselves.
-std::FILE* openTransferFileForWriting(const std::filesystem::path& path);
+[[nodiscard]] std::FILE* openTransferFileForWriting(const std::filesystem::path& path);
 
 // Opens a regular file for reading in binary, without following a symbolic
 // link at the name and without waiting on a FIFO or device. Anything else
 // than a regular file (a link, a folder, a FIFO, a device) cannot be opened:
 // nullptr.
-std::FILE* openFileForReading(const std::filesystem::path& path);
+[[nodiscard]] std::FILE* openFileForReading(const std::filesystem::path& path);
 
 // Writes all of `bytes` to `file`; reports whether every byte got there.
 using FileWriter = bool (*)(std::FILE* file, std::string_view bytes);
-bool writeAll(std::FILE* file, std::string_view bytes);
+[[nodiscard]] bool writeAll(std::FILE* file, std::string_view bytes);
 
 // Puts a file holding `bytes` in place of `path` in one step: the bytes go to a
 // new file beside it, reach the disk, and the new file then takes the name.
@@ -41,6 +41,6 @@ bool writeAll(std::FILE* file, std::string_view bytes);
 // not followed. The new file has the access a newly created file gets. Reports
 // whether the new content is in place; on failure nothing is left behind.
 // `write` is the step that writes the bytes (replaceable to test a failure).
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes, FileWriter write = writeAll);
+[[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes, FileWriter write = writeAll);
 
 } // namespace quillmark

@@ -50,10 +50,11 @@ std::string keyFileContents(EngineMode mode, std::string_view key);
 
 // Creates or truncates `folder / name` (as openTransferFileForWriting does) so
 // that it holds exactly CR LF. Reports whether the file now holds that.
-bool reset_transfer_file(const std::filesystem::path& folder, std::string_view name);
+[[nodiscard]] bool reset_transfer_file(const std::filesystem::path& folder, std::string_view name);
 
 // Writes `bytes` as the whole content of `folder / name`, opened as
 // openTransferFileForWriting does. Reports whether every byte reached the file.
-bool writeTransferFile(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
+[[nodiscard]] bool writeTransferFile(
+    const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
 
 } // namespace quillmark

@@ -83,14 +83,14 @@ PosTexts readPosFile(const QString& path);
 // A text taken as a number: plain decimal with an optional sign, point and
 // exponent, as the C locale writes them. Nothing for any other text, and for
 // infinities and NaN.
-std::optional<double> posNumber(const QString& text);
+[[nodiscard]] std::optional<double> posNumber(const QString& text);
 
 // A value of the file read as its row says: the row's `whenEmpty` for an
 // empty text; nothing when the text gives no value.
-std::optional<double> posValue(const PosTexts& texts, PosValue value);
+[[nodiscard]] std::optional<double> posValue(const PosTexts& texts, PosValue value);
 
 // A Flag value: true for 1, false for 0, nothing otherwise.
-std::optional<bool> posFlag(const PosTexts& texts, PosValue value);
+[[nodiscard]] std::optional<bool> posFlag(const PosTexts& texts, PosValue value);
 
 // The six values to write, in the file's order (flags as 1 or 0).
 using PosRecord = std::array<double, kPosValueCount>;
@@ -110,6 +110,6 @@ QByteArray posFileContents(const PosRecord& record);
 // Puts a file holding the record in place of `path` in one step (replaceFile):
 // a failure, however late, leaves the previous file whole. True when the new
 // file is in place. `write` writes the bytes (replaceable to test a failure).
-bool writePosFile(const QString& path, const PosRecord& record, FileWriter write = writeAll);
+[[nodiscard]] bool writePosFile(const QString& path, const PosRecord& record, FileWriter write = writeAll);
 
 } // namespace quillmark::frontend
