@@ -24,9 +24,9 @@ for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+# The benchmark is built with the tests' support code: configure with them,
+# whatever an earlier command left in the folder.
+"$here/scripts/configure.sh" "$build"
 cmake --build "$build" -j "${QUILLMARK_JOBS:-2}" --target frontend_bench OrvaleQuillmark Quillmark >/dev/null
 # Only where Xlib was found; without it the start-up is polled with xdotool.
 cmake --build "$build" --target frontend_startup_probe >/dev/null 2>&1 || true

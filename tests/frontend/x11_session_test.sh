@@ -35,7 +35,7 @@ clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 window_named() { xdotool search --onlyvisible --name "^$1\$"; }
 no_window_named() { ! xdotool search --onlyvisible --name "^$1\$"; }
 key() { xdotool key --clearmodifiers "$@"; }
-# Always on Top changes a window flag, for which the toolkit makes a new X window.
+# Focuses whichever mode's window is shown, by its title.
 focus_main() {
     window=$(window_named 'Orvale Quillmark · (En|De)code' | head -1)
     xdotool windowfocus --sync "$window"
