@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-// The front end's 8-bit character set, Windows-1252, in both directions. Every
-// place that turns file bytes into text or text into file bytes goes through here.
+// Windows-1252 in both directions: TextCodec's default code page, for callers that
+// need no other.
 namespace quillmark::cp1252 {
 
 // Every byte maps to one character. The five bytes the code page leaves undefined

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "document_writer.h"
+#include "rtf_byte_decoder.h"
+#include "rtf_tokenizer.h"
+#include "rtf_words.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSet>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillmark::richtext {
+
+// Gives RTF tokens their meaning and hands what a document shows to a DocumentWriter:
+// groups and the state they scope, destinations (shown, skipped, or read as the font and
+// colour tables), code pages and Unicode characters with their fallbacks, alternatives
+// (\upr), fields, footnote marks and tables (cells as tabs, rows as paragraphs).
+// Single pass without recursion; groups nested deeper than maxGroupDepth are dropped
+// with their content.
+class RtfInterpreter {
+public:
+    static constexpr int maxGroupDepth = 256;
+
+    /// Reads `bytes` into `writer`, with bytes in `defaultCodePage` where the document names no code page.
+    RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, int defaultCodePage);
+
+    /// Reads the whole document (or until the writer is full) and finishes the writer.
+    void run();
+
+private:
+    enum class Destination : std::uint8_t {
+        Text,
+        FontTable,
+        ColorTable
+    };
+
+    // How a group treats the groups it holds as alternative forms of one content (\upr).
+    enum class Alternatives : std::uint8_t {
+        None, // not an alternatives group
+        OtherForms, // no form is marked \ud, or none was looked for: the forms not marked \ud are shown
+        UnicodeForm, // a form is marked \ud: only it is shown
+    };
+
+    struct GroupState {
+        CharStyle chars;
+        ParaStyle para;
+        bool inTable = false;
+        Destination destination = Destination::Text;
+        int unicodeSkip = 1; // \ucN: fallback characters after each \uN
+        Alternatives alternatives = Alternatives::None;
+        bool awaitingForm = false; // a form of a UnicodeForm group, shown only if it is marked \ud
+    };
+
+    GroupState& state() { return m_stack.back(); }
+    bool skipping() const { return m_skipDepth > 0; }
+
+    // Structure (rtf_interpreter.cpp).
+    void openGroup();
+    bool closeGroup();
+    void skipGroup();
+    bool settleForm(const RtfToken& token);
+    Alternatives alternativesAhead();
+    void controlWord(const RtfToken& token);
+    void controlSymbol(char symbol);
+    void textByte(unsigned char byte);
+    void codedByte(unsigned char byte);
+    void fontTableWord(Word word, int parameter);
+    void colorTableWord(Word word, int parameter);
+    void commitFont();
+    void commitColor();
+    void resetColor();
+    void finish();
+
+    // Characters and breaks (rtf_interpreter.cpp).
+    bool skipFallbackCharacter();
+    void unicodeCharacter(std::int32_t parameter);
+    void decodedByte(unsigned char byte);
+    void writeUnits(const ByteDecoder::Units& units);
+    void flushLeadByte();
+    void character(char16_t unit);
+    void appendUnit(char16_t unit);
+    void flushPendingSurrogate();
+    void flushDeferredParagraph();
+    void writeCellTab();
+    void paragraphBreak();
+    void endParagraph(const ParaStyle& para);
+    void lineBreak();
+
+    // Control words in text (rtf_text_words.cpp).
+    void textWord(Word word, bool hasParameter, std::int32_t parameter);
+    void setCodePage(int codePage);
+    void footnoteMark();
+
+    DocumentWriter& m_writer;
+    RtfTokenizer m_tokens;
+    ByteDecoder m_bytes;
+
+    std::vector<GroupState> m_stack;
+    qsizetype m_skipDepth = 0; // open groups inside a skipped one, itself included
+    int m_unicodeFallback = 0; // fallback characters still to skip after \uN
+    char16_t m_pendingHigh = 0; // first half of a surrogate pair, awaiting its second
+    bool m_starred = false; // \* seen: the next word names an optional destination
+    bool m_afterCarriageReturn = false; // the last character was \u13: a \u10 adds no second line end
+    std::size_t m_scannedUntil = SIZE_MAX; // bytes left when the last look ahead for \ud ended
+
+    int m_defaultFont = -1;
+    // The font table entry being read.
+    int m_fontIndex = -1;
+    int m_fontCharset = -1;
+    QByteArray m_fontName;
+    QSet<int> m_fontNumbers; // those in the table
+    // The colour table entry being read.
+    int m_red = 0;
+    int m_green = 0;
+    int m_blue = 0;
+    bool m_colorSet = false;
+
+    bool m_paragraphHasText = false;
+    int m_footnotes = 0;
+    bool m_cellPending = false; // a cell has ended: its tab is written before the next text
+    bool m_deferredBreak = false; // a table paragraph has ended: see paragraphBreak()
+    ParaStyle m_deferredPara;
+};
+
+} // namespace quillmark::richtext
