@@ -76,6 +76,12 @@ const std::vector<HostileCase> hostileCases = {
     {"star_at_document_level", "{\\rtf1\\*\\unknown a}", QStringLiteral("a")},
     {"destination_at_document_level", "{\\rtf1\\pict a}", QStringLiteral("a")},
     {"rtf_inside_rtf_text", "{\\rtf1 a{\\rtf1 b}c}", QStringLiteral("abc")},
+    {"many_alternatives_groups", "{\\rtf1 " + repeated("{\\upr{a}{\\*\\ud{b}}}", 50000) + "}", QString(50000, u'b')},
+    {"deeply_nested_alternatives", "{\\rtf1 a" + repeated("{\\upr{\\*\\ud ", 100000) + repeated("}", 200000) + "b}",
+        QStringLiteral("ab")},
+    // Past a few times the document's size of looking ahead, a \upr group shows every form.
+    {"unclosed_nested_alternatives", "{\\rtf1 a" + repeated("{\\upr{x}{\\*\\ud y", 30000),
+        QStringLiteral("ayyyy") + QStringLiteral("xy").repeated(123)},
     {"binary_braces_do_not_end_groups", "{\\rtf1 a{\\*\\x\\bin6 }}}}}}}b}", QStringLiteral("ab")},
 };
 

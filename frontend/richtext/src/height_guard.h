@@ -31,7 +31,8 @@ public:
     /// Estimates for a document laid out `width` pixels wide (0 or less: not known).
     explicit HeightGuard(double width) : m_width(width > 0 ? width : defaultWidth) {}
 
-    /// Adds a character of a font `em` pixels high on a line `indent` pixels narrower than the box; false (nothing added) past the budget.
+    /// Adds a character of a font `em` pixels high on a line `indent` pixels narrower than the box; false (nothing
+    /// added) past the budget.
     bool addCharacter(char16_t unit, double em, double indent = 0)
     {
         double advance = em;

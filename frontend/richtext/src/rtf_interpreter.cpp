@@ -27,7 +27,7 @@ bool isText(char32_t code)
 
 RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, int defaultCodePage)
     : m_writer(writer), m_tokens(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))),
-      m_bytes(defaultCodePage)
+      m_bytes(defaultCodePage), m_lookAheadBudget(4 * static_cast<std::size_t>(bytes.size()) + 4096)
 {
     m_stack.reserve(64);
     m_stack.emplace_back();
@@ -145,18 +145,23 @@ bool RtfInterpreter::settleForm(const RtfToken& token)
     return token.kind != RtfToken::Kind::GroupOpen;
 }
 
-// Looks ahead to the end of the \upr group just opened for a form marked \ud. Each byte
-// is looked at once: a \upr inside the part already looked at is not looked ahead from
-// again, and shows its forms not marked \ud.
+// Looks ahead to the end of the \upr group just opened for a form marked \ud. All the
+// looking ahead of a document reads at most a few times its size: past that, a \upr
+// group shows all its forms, so that no text is lost.
 RtfInterpreter::Alternatives RtfInterpreter::alternativesAhead()
 {
-    if (m_tokens.remaining() > m_scannedUntil)
-        return Alternatives::OtherForms;
+    if (m_lookAheadBudget == 0)
+        return Alternatives::AllForms;
     RtfTokenizer ahead = m_tokens;
+    const std::size_t start = ahead.remaining();
     int depth = 0;
     bool unicodeForm = false;
     RtfToken::Kind previous = RtfToken::Kind::End;
     for (RtfToken token = ahead.next(); token.kind != RtfToken::Kind::End; token = ahead.next()) {
+        if (start - ahead.remaining() > m_lookAheadBudget) {
+            m_lookAheadBudget = 0;
+            return Alternatives::AllForms;
+        }
         if (token.kind == RtfToken::Kind::GroupOpen) {
             ++depth;
         } else if (token.kind == RtfToken::Kind::GroupClose) {
@@ -168,7 +173,7 @@ RtfInterpreter::Alternatives RtfInterpreter::alternativesAhead()
         }
         previous = token.kind;
     }
-    m_scannedUntil = ahead.remaining();
+    m_lookAheadBudget -= std::min(m_lookAheadBudget, start - ahead.remaining());
     return unicodeForm ? Alternatives::UnicodeForm : Alternatives::OtherForms;
 }
 

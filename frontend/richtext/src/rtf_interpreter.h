@@ -40,7 +40,8 @@ private:
     // How a group treats the groups it holds as alternative forms of one content (\upr).
     enum class Alternatives : std::uint8_t {
         None, // not an alternatives group
-        OtherForms, // no form is marked \ud, or none was looked for: the forms not marked \ud are shown
+        OtherForms, // no form is marked \ud: the others are shown
+        AllForms, // not known, the look ahead having given up: every form is shown
         UnicodeForm, // a form is marked \ud: only it is shown
     };
 
@@ -104,7 +105,7 @@ private:
     char16_t m_pendingHigh = 0; // first half of a surrogate pair, awaiting its second
     bool m_starred = false; // \* seen: the next word names an optional destination
     bool m_afterCarriageReturn = false; // the last character was \u13: a \u10 adds no second line end
-    std::size_t m_scannedUntil = SIZE_MAX; // bytes left when the last look ahead for \ud ended
+    std::size_t m_lookAheadBudget; // bytes that looking ahead for \ud may still read
 
     int m_defaultFont = -1;
     // The font table entry being read.

@@ -64,8 +64,12 @@ void RtfInterpreter::textWord(Word word, bool hasParameter, std::int32_t paramet
         m_unicodeFallback = state().unicodeSkip;
         break;
     case Word::SkipDestination:
-    case Word::UnicodeForm: // a form that is not to be shown (see settleForm)
         skipGroup();
+        break;
+    case Word::UnicodeForm:
+        // A form marked \ud where the \upr group shows its other forms (see alternativesAhead).
+        if (m_stack.size() > 2 && m_stack[m_stack.size() - 2].alternatives == Alternatives::OtherForms)
+            skipGroup();
         break;
     case Word::ShownDestination:
         break;
