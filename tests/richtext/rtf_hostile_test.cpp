@@ -247,6 +247,22 @@ INSTANTIATE_TEST_SUITE_P(Table, TallDocument,
             QStringLiteral("x\n").repeated(300000), false}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Indents never take more than half the width the document is laid out at, and a
+// first line never starts left of the box: every line has room for words.
+TEST(TallDocument, HugeIndentsLeaveRoomForWords)
+{
+    QTextDocument document;
+    document.setTextWidth(440);
+    loadDocument(document, "{\\rtf1\\li2147483647\\ri2147483647\\fi-2147483647 a\\par\\pard\\li720\\fi-360 b\\par}");
+    const QTextBlockFormat huge = document.begin().blockFormat();
+    EXPECT_GT(huge.leftMargin(), 0);
+    EXPECT_LE(huge.leftMargin() + huge.rightMargin(), 220);
+    EXPECT_GE(huge.textIndent(), -huge.leftMargin());
+    const QTextBlockFormat ordinary = document.begin().next().blockFormat();
+    EXPECT_EQ(ordinary.leftMargin(), 36.0);
+    EXPECT_EQ(ordinary.textIndent(), -18.0);
+}
+
 // The guard leaves ordinary documents alone, long ones included.
 TEST(TallDocument, LongOrdinaryTextIsShownWhole)
 {
