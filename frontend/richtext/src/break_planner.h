@@ -36,10 +36,10 @@ public:
     static constexpr int maxLines = 64;
     static constexpr int maxUnbrokenRun = 2000;
 
+    /// Plans the breaks of content read from `inputSize` bytes.
     explicit BreakPlanner(qsizetype inputSize) : m_budget(std::max(minBlocks, inputSize / bytesPerBlock)) {}
 
-    // The end of a paragraph: true when it starts a new block, false when it is to be a
-    // line separator in the current one.
+    /// The end of a paragraph: true when it starts a new block, false for a line separator in the current one.
     bool paragraphEnd()
     {
         if (m_blocks < m_budget || m_lines >= maxLines)
@@ -48,8 +48,7 @@ public:
         return false;
     }
 
-    // A line break inside a paragraph: true when it is a line separator, false when the
-    // block holds enough lines and the break has to start a new block.
+    /// A line break inside a paragraph: true for a line separator, false when the full block needs a new one.
     bool lineBreak()
     {
         if (m_lines >= maxLines)

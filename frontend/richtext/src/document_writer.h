@@ -102,14 +102,23 @@ public:
     void finish(const ParaStyle& para);
 
 private:
+    /// Appends a unit to the run in its look, if it fits in the height budget.
     void add(char16_t unit, const CharStyle& chars, const ParaStyle& para, double spacing = 0);
+    /// Whether the unit fits in the height budget; adds it to the estimate.
     bool fitsInHeight(char16_t unit, const CharStyle& chars, const ParaStyle& para, double spacing);
+    /// The look given to `chars`: restrained sizes past the restraint point.
     CharStyle shown(const CharStyle& chars) const;
+    /// The look given to `para`: indents within half the width, none past the restraint point.
     ParaStyle shown(const ParaStyle& para) const;
+    /// Inserts the run of text gathered so far.
     void flushRun();
+    /// Gives the block being written the paragraph's look, when it has another.
     void applyBlockFormat(const ParaStyle& para);
+    /// The format for a look, made once; past maxCharFormats a simplified one.
     const QTextCharFormat& formatOf(const CharStyle& chars);
+    /// Makes the format for a look.
     QTextCharFormat charFormat(const CharStyle& chars) const;
+    /// The space before and after a paragraph, in pixels.
     double spacingPixels(const ParaStyle& para) const;
 
     QTextDocument& m_document;

@@ -58,9 +58,13 @@ private:
         bool wingdings = false;
     };
 
+    /// The coding of font number `font`, remembered for the font last asked for.
     Coding codingOfFont(int font);
+    /// The coding of a code page; the default page where there is neither table nor codec.
     Coding codingOfPage(int codePage);
+    /// Decodes one byte in `coding`, with `lead` the lead byte that waits (-1: none).
     Units decodeWith(const Coding& coding, unsigned char byte, int& lead);
+    /// The characters of a lead and a trail byte.
     Units decodePair(const Coding& coding, unsigned char lead, unsigned char trail);
 
     struct Font {

@@ -55,44 +55,77 @@ private:
         bool awaitingForm = false; // a form of a UnicodeForm group, shown only if it is marked \ud
     };
 
+    /// The state of the innermost group.
     GroupState& state() { return m_stack.back(); }
+    /// Whether the tokens read are inside a skipped group.
     bool skipping() const { return m_skipDepth > 0; }
 
     // Structure (rtf_interpreter.cpp).
+    /// Opens a group with a copy of the current state; past maxGroupDepth, a skipped one.
     void openGroup();
+    /// Closes a group; false once the document's own group has closed.
     bool closeGroup();
+    /// Drops the group just opened, with all it holds.
     void skipGroup();
+    /// Decides whether a form of a \upr group is shown by its first tokens; true when `token` was taken.
     bool settleForm(const RtfToken& token);
+    /// Whether the \upr group just opened holds a form marked \ud.
     Alternatives alternativesAhead();
+    /// Gives a control word its meaning in the current destination.
     void controlWord(const RtfToken& token);
+    /// Gives a control symbol (\~, \-, \*, an escaped brace...) its meaning.
     void controlSymbol(char symbol);
+    /// One byte of raw text: a character, or part of a table entry.
     void textByte(unsigned char byte);
+    /// One byte given as \'hh or escaped.
     void codedByte(unsigned char byte);
+    /// A control word in the font table.
     void fontTableWord(Word word, int parameter);
+    /// A control word in the colour table.
     void colorTableWord(Word word, int parameter);
+    /// Ends the font table entry being read and hands it on.
     void commitFont();
+    /// Ends the colour table entry being read and hands it on.
     void commitColor();
+    /// Starts a new colour table entry.
     void resetColor();
+    /// Writes what is pending and finishes the writer.
     void finish();
 
     // Characters and breaks (rtf_interpreter.cpp).
+    /// True when the character just read is a \uN's fallback, which is skipped.
     bool skipFallbackCharacter();
+    /// The character of \uN: surrogate halves paired, line ends as breaks, no text dropped.
     void unicodeCharacter(std::int32_t parameter);
+    /// A byte of text in the current font's code page.
     void decodedByte(unsigned char byte);
+    /// Writes the characters that decoding gave.
     void writeUnits(const ByteDecoder::Units& units);
+    /// Ends a lead byte whose trail did not follow.
     void flushLeadByte();
+    /// One visible character in the current group's look, in text only.
     void character(char16_t unit);
+    /// Hands one UTF-16 unit that is text to the writer, after any pending paragraph end or cell tab.
     void appendUnit(char16_t unit);
+    /// Ends a high surrogate whose low half did not follow, as U+FFFD.
     void flushPendingSurrogate();
+    /// Ends a table paragraph whose end was deferred.
     void flushDeferredParagraph();
+    /// Writes the tab of a cell that has ended, when the row goes on.
     void writeCellTab();
+    /// \par: ends the paragraph, or defers its end in a table.
     void paragraphBreak();
+    /// Ends a paragraph formatted `para`.
     void endParagraph(const ParaStyle& para);
+    /// \line: breaks the line inside the paragraph.
     void lineBreak();
 
     // Control words in text (rtf_text_words.cpp).
+    /// Gives a control word in text its meaning.
     void textWord(Word word, bool hasParameter, std::int32_t parameter);
+    /// Sets the document's code page.
     void setCodePage(int codePage);
+    /// The number of a footnote where it is referred to.
     void footnoteMark();
 
     DocumentWriter& m_writer;

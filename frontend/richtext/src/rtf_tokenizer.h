@@ -43,8 +43,11 @@ public:
     std::size_t remaining() const { return static_cast<std::size_t>(m_end - m_pos); }
 
 private:
+    /// After a backslash: a word, a hex byte or a symbol.
     RtfToken control();
+    /// A control word with its parameter and delimiting space; a \bin with its data.
     RtfToken word();
+    /// The two hex digits after \'.
     RtfToken hexByte();
 
     const char* m_pos;
