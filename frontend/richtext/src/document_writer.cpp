@@ -153,12 +153,14 @@ void DocumentWriter::add(char16_t unit, const CharStyle& chars, const ParaStyle&
         m_run.append(QChar(unit));
         return;
     }
-    if (!fitsInHeight(unit, chars, para, spacing)) {
+    if (!m_restrained && m_height.estimate() > HeightGuard::budget * restraintShare)
+        m_restrained = true;
+    const CharStyle look = shown(chars);
+    if (!fitsInHeight(unit, look, para, spacing)) {
         m_full = true;
         return;
     }
     m_breaks.noteCharacter(unit);
-    const CharStyle look = shown(chars);
     if (!m_run.isEmpty() && !(look == m_runChars))
         flushRun();
     if (m_run.isEmpty())
@@ -166,16 +168,15 @@ void DocumentWriter::add(char16_t unit, const CharStyle& chars, const ParaStyle&
     m_run.append(QChar(unit));
 }
 
-bool DocumentWriter::fitsInHeight(char16_t unit, const CharStyle& chars, const ParaStyle& para, double spacing)
+// `look` is the character's look as shown.
+bool DocumentWriter::fitsInHeight(char16_t unit, const CharStyle& look, const ParaStyle& para, double spacing)
 {
-    if (!m_restrained && m_height.estimate() > HeightGuard::budget * restraintShare)
-        m_restrained = true;
-    const double em = shown(chars).halfPoints / 2.0 * HeightGuard::pixelsPerPoint;
+    const double em = look.halfPoints / 2.0 * HeightGuard::pixelsPerPoint;
     if (unit == u'\u2028' || unit == u'\u2029')
         return m_height.endLine(em, m_restrained ? 0.0 : spacing);
-    const ParaStyle look = shown(para);
-    const double indent
-        = twipsToPixels(double(look.leftIndent) + double(look.rightIndent) + double(std::max(look.firstIndent, 0)));
+    const ParaStyle& shownPara = shown(para);
+    const double indent = twipsToPixels(
+        double(shownPara.leftIndent) + double(shownPara.rightIndent) + double(std::max(shownPara.firstIndent, 0)));
     return m_height.addCharacter(unit, em, indent);
 }
 
@@ -189,35 +190,40 @@ CharStyle DocumentWriter::shown(const CharStyle& chars) const
 }
 
 // Indents within half the width the document is laid out at, so that every line holds
-// words; a first line never starts left of the box.
-ParaStyle DocumentWriter::shown(const ParaStyle& para) const
+// words; a first line never starts left of the box. Remembered for the last paragraph
+// asked for, which is the one of nearly every character.
+const ParaStyle& DocumentWriter::shown(const ParaStyle& para)
 {
+    if (m_shownPara && m_shownPara->first == para && m_shownParaRestrained == m_restrained)
+        return m_shownPara->second;
     ParaStyle look;
     look.alignment = para.alignment;
-    if (m_restrained)
-        return look;
-    look.spaceBefore = std::clamp(para.spaceBefore, 0, maxTwips);
-    look.spaceAfter = std::clamp(para.spaceAfter, 0, maxTwips);
-    double left = std::clamp(para.leftIndent, 0, maxTwips);
-    double right = std::clamp(para.rightIndent, 0, maxTwips);
-    double first = std::clamp(para.firstIndent, -maxTwips, maxTwips);
-    const double limit = m_width / 2 / HeightGuard::pixelsPerPoint * 20;
-    const double total = left + right + std::max(first, 0.0);
-    if (total > limit) {
-        const double scale = limit / total;
-        left *= scale;
-        right *= scale;
-        first = first > 0 ? first * scale : first;
+    if (!m_restrained) {
+        look.spaceBefore = std::clamp(para.spaceBefore, 0, maxTwips);
+        look.spaceAfter = std::clamp(para.spaceAfter, 0, maxTwips);
+        double left = std::clamp(para.leftIndent, 0, maxTwips);
+        double right = std::clamp(para.rightIndent, 0, maxTwips);
+        double first = std::clamp(para.firstIndent, -maxTwips, maxTwips);
+        const double limit = m_width / 2 / HeightGuard::pixelsPerPoint * 20;
+        const double total = left + right + std::max(first, 0.0);
+        if (total > limit) {
+            const double scale = limit / total;
+            left *= scale;
+            right *= scale;
+            first = first > 0 ? first * scale : first;
+        }
+        look.leftIndent = static_cast<int>(left);
+        look.rightIndent = static_cast<int>(right);
+        look.firstIndent = static_cast<int>(std::max(first, -left));
     }
-    look.leftIndent = static_cast<int>(left);
-    look.rightIndent = static_cast<int>(right);
-    look.firstIndent = static_cast<int>(std::max(first, -left));
-    return look;
+    m_shownPara.emplace(para, look);
+    m_shownParaRestrained = m_restrained;
+    return m_shownPara->second;
 }
 
-double DocumentWriter::spacingPixels(const ParaStyle& para) const
+double DocumentWriter::spacingPixels(const ParaStyle& para)
 {
-    const ParaStyle look = shown(para);
+    const ParaStyle& look = shown(para);
     return twipsToPixels(double(look.spaceBefore) + double(look.spaceAfter));
 }
 

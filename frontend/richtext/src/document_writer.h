@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -104,12 +105,12 @@ public:
 private:
     /// Appends a unit to the run in its look, if it fits in the height budget.
     void add(char16_t unit, const CharStyle& chars, const ParaStyle& para, double spacing = 0);
-    /// Whether the unit fits in the height budget; adds it to the estimate.
-    bool fitsInHeight(char16_t unit, const CharStyle& chars, const ParaStyle& para, double spacing);
+    /// Whether the unit, shown in `look`, fits in the height budget; adds it to the estimate.
+    bool fitsInHeight(char16_t unit, const CharStyle& look, const ParaStyle& para, double spacing);
     /// The look given to `chars`: restrained sizes past the restraint point.
     CharStyle shown(const CharStyle& chars) const;
     /// The look given to `para`: indents within half the width, none past the restraint point.
-    ParaStyle shown(const ParaStyle& para) const;
+    const ParaStyle& shown(const ParaStyle& para);
     /// Inserts the run of text gathered so far.
     void flushRun();
     /// Gives the block being written the paragraph's look, when it has another.
@@ -119,7 +120,7 @@ private:
     /// Makes the format for a look.
     QTextCharFormat charFormat(const CharStyle& chars) const;
     /// The space before and after a paragraph, in pixels.
-    double spacingPixels(const ParaStyle& para) const;
+    double spacingPixels(const ParaStyle& para);
 
     QTextDocument& m_document;
     QTextCursor m_cursor;
@@ -131,6 +132,8 @@ private:
     HeightGuard m_height;
     bool m_restrained = false; // sizes, indents and spacing are no longer honoured
     bool m_full = false;
+    std::optional<std::pair<ParaStyle, ParaStyle>> m_shownPara; // the last paragraph look asked for, and its answer
+    bool m_shownParaRestrained = false;
 
     QHash<int, QString> m_families;
     std::vector<QColor> m_colors;
