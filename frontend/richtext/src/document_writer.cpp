@@ -16,8 +16,8 @@ namespace {
 // format changes cannot make the formats outgrow the input many times over.
 constexpr qsizetype maxCharFormats = 4096;
 
-// Past this share of the height budget, sizes, indents and spacing are no longer
-// honoured, so that the rest of the budget holds a great many lines of plain type.
+// Past this share of the height budget, sizes, indents and spacing are shown plain,
+// so that the rest of the budget holds a great many lines of plain type.
 constexpr double restraintShare = 0.25;
 
 double twipsToPoints(double twips)

@@ -130,7 +130,7 @@ private:
     double m_width; // the width the document is laid out at, in pixels
     BreakPlanner m_breaks;
     HeightGuard m_height;
-    bool m_restrained = false; // sizes, indents and spacing are no longer honoured
+    bool m_restrained = false; // sizes, indents and spacing are shown plain from here on
     bool m_full = false;
     std::optional<std::pair<ParaStyle, ParaStyle>> m_shownPara; // the last paragraph look asked for, and its answer
     bool m_shownParaRestrained = false;
