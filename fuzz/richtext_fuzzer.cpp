@@ -3,12 +3,14 @@
 // that are too tall), nor trip AddressSanitizer or UndefinedBehaviorSanitizer.
 #include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
+#include "quillmark/richtext/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTextDocument>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -43,9 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     richtext::loadDocument(document, bytes);
     const QString text = richtext::plainText(document);
 
-    // The codec is a bijection on bytes.
+    // Every single-byte codec is a bijection on bytes. The input's length picks the page
+    // that also serves as the plain text's and RTF's default.
     if (cp1252::encode(cp1252::decode(bytes)) != bytes)
         std::abort();
     (void)cp1252::encode(text);
+    constexpr std::array<int, 13> pages = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 437, 850, 10000};
+    const auto codec = TextCodec::forCodePage(pages[size % pages.size()]);
+    if (!codec || codec->encode(codec->decode(bytes)) != bytes)
+        std::abort();
+    richtext::loadDocument(document, rtf, *codec);
+    (void)codec->encode(richtext::plainText(document));
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 using namespace quillmark::richtext;
 
-// Documents written by real writers (LibreOffice Writer, pandoc, Pygments) and one
+// Documents written by real writers (LibreOffice Writer, pandoc, Pygments) and two
 // written by hand the way Word writes, each with the text expected of it in a .txt file
 // beside it; data/README.md tells how they were made and checked.
 const QString documentsDir = QStringLiteral(QUILLMARK_RICHTEXT_DATA "/documents");
@@ -51,7 +51,8 @@ TEST_P(WrittenDocument, ShowsTheTextItsWriterExtracts)
 
 INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocument,
     ::testing::Values("libreoffice-formatting", "libreoffice-lists", "libreoffice-table", "libreoffice-links",
-        "libreoffice-fields", "pandoc-document", "pygments-highlight", "word-style-hand-written"),
+        "libreoffice-fields", "pandoc-document", "pygments-highlight", "word-style-hand-written",
+        "word-style-double-byte"),
     [](const auto& row) { return quillmark::richtext::test::testName(row.param); });
 
 TEST(WrittenDocument, EveryDocumentInTheFolderIsListed)
@@ -61,7 +62,8 @@ TEST(WrittenDocument, EveryDocumentInTheFolderIsListed)
         QStringList({QStringLiteral("libreoffice-fields.rtf"), QStringLiteral("libreoffice-formatting.rtf"),
             QStringLiteral("libreoffice-links.rtf"), QStringLiteral("libreoffice-lists.rtf"),
             QStringLiteral("libreoffice-table.rtf"), QStringLiteral("pandoc-document.rtf"),
-            QStringLiteral("pygments-highlight.rtf"), QStringLiteral("word-style-hand-written.rtf")}));
+            QStringLiteral("pygments-highlight.rtf"), QStringLiteral("word-style-double-byte.rtf"),
+            QStringLiteral("word-style-hand-written.rtf")}));
 }
 
 // The formatting a word processor wrote must show, not just the text.

@@ -76,6 +76,12 @@ const std::vector<HostileCase> hostileCases = {
     {"star_at_document_level", "{\\rtf1\\*\\unknown a}", QStringLiteral("a")},
     {"destination_at_document_level", "{\\rtf1\\pict a}", QStringLiteral("a")},
     {"rtf_inside_rtf_text", "{\\rtf1 a{\\rtf1 b}c}", QStringLiteral("abc")},
+    {"many_alternatives_groups", "{\\rtf1 " + repeated("{\\upr{a}{\\*\\ud{b}}}", 50000) + "}", QString(50000, u'b')},
+    {"deeply_nested_alternatives", "{\\rtf1 a" + repeated("{\\upr{\\*\\ud ", 100000) + repeated("}", 200000) + "b}",
+        QStringLiteral("ab")},
+    // Past a few times the document's size of looking ahead, a \upr group shows every form.
+    {"unclosed_nested_alternatives", "{\\rtf1 a" + repeated("{\\upr{x}{\\*\\ud y", 30000),
+        QStringLiteral("ayyyy") + QStringLiteral("xy").repeated(123)},
     {"binary_braces_do_not_end_groups", "{\\rtf1 a{\\*\\x\\bin6 }}}}}}}b}", QStringLiteral("ab")},
 };
 
@@ -176,39 +182,86 @@ struct TallCase {
     const char* name;
     QByteArray bytes;
     QString fullText;
+    bool whole; // false: the document is too tall even in plain type, and is cut
 };
 
 class TallDocument : public ::testing::TestWithParam<TallCase> {};
 
-// Documents that Qt could not lay out whole load up to where they would become too
-// tall, and the box lays them out. (Should the guard fail, the layout below hangs
-// and the test's time limit ends it.)
-TEST_P(TallDocument, LoadsAsMuchAsTheBoxCanLayOut)
+// Documents that would be laid out taller than Qt can lay out keep every word: absurd
+// sizes, indents and spacing are shown smaller. Only a document that is that tall in
+// plain type is cut where it would become too tall. Either way the box lays it out.
+// (Should the guard fail, the layout below hangs and the test's time limit ends it.)
+TEST_P(TallDocument, KeepsItsWordsAndTheBoxLaysItOut)
 {
     QTextDocument document;
     document.setTextWidth(440);
     loadDocument(document, GetParam().bytes);
     const QString text = plainText(document);
     EXPECT_LT(document.documentLayout()->documentSize().height(), qtLayoutLimit);
-    EXPECT_LT(text.size(), GetParam().fullText.size());
-    EXPECT_EQ(GetParam().fullText.left(text.size()), text);
-    EXPECT_GT(text.size(), 0);
+    if (GetParam().whole) {
+        EXPECT_EQ(text, GetParam().fullText);
+    } else {
+        EXPECT_LT(text.size(), GetParam().fullText.size());
+        EXPECT_EQ(GetParam().fullText.left(text.size()), text);
+        EXPECT_GT(text.size(), 0);
+    }
 }
+
+// Paragraphs of a few words whose paragraph values are all `values`, about 50 kB.
+QByteArray paragraphsWith(const QByteArray& values)
+{
+    return "{\\rtf1 " + ("\\pard" + values + " Some words of a paragraph\\par ").repeated(50000 / (values.size() + 32))
+        + "}";
+}
+
+QString paragraphsText(const QByteArray& values)
+{
+    return QStringLiteral("Some words of a paragraph\n").repeated(50000 / (values.size() + 32));
+}
+
+const QByteArray nearLimits = "\\li2147483647\\ri2147483647\\fi2147483647\\sb2147483647\\sa2147483647";
+const QByteArray negativeLimits = "\\li-2147483647\\ri-2147483647\\fi-2147483647\\sb-2147483647\\sa-2147483647\\fs-7";
+const QByteArray tabStops = "\\tx2147483647\\tqr\\tx-2147483647\\tldot\\tb2147483647";
+const QByteArray mixedLimits = "\\li2147483647\\ri1\\fi-2147483647\\sb-1\\sa2147483647\\fs99999999";
 
 INSTANTIATE_TEST_SUITE_P(Table, TallDocument,
     ::testing::Values(TallCase{"paragraphs_in_huge_type", "{\\rtf1\\fs3276 " + QByteArray("\\par").repeated(5000) + "}",
-                          QString(5000, u'\n')},
+                          QString(5000, u'\n'), true},
         TallCase{"paragraph_spacing", "{\\rtf1\\sa32767 " + QByteArray("a\\par ").repeated(5000) + "}",
-            QStringLiteral("a\n").repeated(5000)},
+            QStringLiteral("a\n").repeated(5000), true},
         TallCase{"line_breaks_in_large_type", "{\\rtf1\\fs200 " + QByteArray("\\line ").repeated(100000) + "}",
-            QString(100000, u'\n')},
+            QString(100000, u'\n'), true},
         TallCase{"indent_wider_than_the_box", "{\\rtf1\\li30000\\fs100 " + QByteArray("x ").repeated(50000) + "}",
-            QStringLiteral("x ").repeated(50000)},
+            QStringLiteral("x ").repeated(50000), true},
         TallCase{"wide_characters_wrapping", "{\\rtf1\\fs400 " + QByteArray("\\u65021? ").repeated(60000) + "}",
-            (QString(QChar(0xFDFD)) + u' ').repeated(60000)},
+            (QString(QChar(0xFDFD)) + u' ').repeated(60000), true},
         TallCase{"words_in_large_type", "{\\rtf1\\fs200 " + QByteArray("WWW ").repeated(200000) + "}",
-            QStringLiteral("WWW ").repeated(200000)}),
+            QStringLiteral("WWW ").repeated(200000), true},
+        // Sums of values near the limits of a 32-bit parameter overflowed an int.
+        TallCase{"values_near_the_limits", paragraphsWith(nearLimits), paragraphsText(nearLimits), true},
+        TallCase{
+            "negative_values_near_the_limits", paragraphsWith(negativeLimits), paragraphsText(negativeLimits), true},
+        TallCase{"tab_stops_near_the_limits", paragraphsWith(tabStops), paragraphsText(tabStops), true},
+        TallCase{"mixed_values_near_the_limits", paragraphsWith(mixedLimits), paragraphsText(mixedLimits), true},
+        TallCase{"really_tall_in_plain_type", "{\\rtf1 " + QByteArray("x\\\n").repeated(300000) + "}",
+            QStringLiteral("x\n").repeated(300000), false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Indents never take more than half the width the document is laid out at, and a
+// first line never starts left of the box: every line has room for words.
+TEST(TallDocument, HugeIndentsLeaveRoomForWords)
+{
+    QTextDocument document;
+    document.setTextWidth(440);
+    loadDocument(document, "{\\rtf1\\li2147483647\\ri2147483647\\fi-2147483647 a\\par\\pard\\li720\\fi-360 b\\par}");
+    const QTextBlockFormat huge = document.begin().blockFormat();
+    EXPECT_GT(huge.leftMargin(), 0);
+    EXPECT_LE(huge.leftMargin() + huge.rightMargin(), 220);
+    EXPECT_GE(huge.textIndent(), -huge.leftMargin());
+    const QTextBlockFormat ordinary = document.begin().next().blockFormat();
+    EXPECT_EQ(ordinary.leftMargin(), 36.0);
+    EXPECT_EQ(ordinary.textIndent(), -18.0);
+}
 
 // The guard leaves ordinary documents alone, long ones included.
 TEST(TallDocument, LongOrdinaryTextIsShownWhole)

@@ -76,6 +76,26 @@ const std::vector<Snippet> snippets = {
     {"wingdings_bullets",
         "{\\rtf1\\ansi{\\fonttbl{\\f4\\fnil\\fcharset2 Wingdings;}}{\\f4 \\'a7 \\'d8 \\'fc \\u61607\\'a7}}",
         u(u"\u25AA \u27A2 \u2713 \u25AA")},
+    // Double-byte code pages, by the document's code page or a font's charset.
+    {"code_page_932", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'93\\'fa\\'96\\'7b}", u(u"\u3042\u65E5\u672C")},
+    {"code_page_932_escaped_and_raw_trail_bytes", "{\\rtf1\\ansi\\ansicpg932 \\'83\\\\\\'b1\\'82a}",
+        u(u"\u30BD\uFF71\uFF22")},
+    {"code_page_936", "{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}", u(u"\u4F60\u597D")},
+    {"code_page_949", "{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}", u(u"\uD55C\uAE00")},
+    {"code_page_950", "{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", u(u"\u4E2D\u6587")},
+    {"double_byte_font_charsets",
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Mincho;}"
+        "{\\f2\\fcharset134 SimSun;}{\\f3\\fcharset129 Batang;}{\\f4\\fcharset136 MingLiU;}}"
+        "\\f1\\'82\\'a0\\f0\\'e9\\f2\\'c4\\'e3\\f3\\'c7\\'d1\\f4\\'a4\\'a4}",
+        u(u"\u3042\u00E9\u4F60\uD55C\u4E2D")},
+    {"double_byte_fallback_of_unicode_skipped", "{\\rtf1\\ansicpg932\\uc2 \\u12354\\'82\\'a0x}", u(u"\u3042x")},
+    {"lone_lead_byte", "{\\rtf1\\ansicpg932 a\\'82{}b\\'82\\par c}", u(u"a\uFFFDb\uFFFD\nc")},
+    {"ascii_stays_ascii_in_double_byte_page", "{\\rtf1\\ansicpg932 plain \\{text\\}}", u(u"plain {text}")},
+    // Code points that are no text.
+    {"unicode_nul_and_controls_dropped", "{\\rtf1 a\\u0?b\\u1?c\\u27?d\\u31?e}", u(u"abcde")},
+    {"unicode_line_ends_and_tab", "{\\rtf1 a\\u13?\\u10?b\\u10?c\\u13?d\\u9?e}", u(u"a\nb\nc\nd\te")},
+    {"noncharacters_dropped", "{\\rtf1 a\\u-2?\\u-1?\\u64976?b\\u-10177?\\u-8194?c}", u(u"abc")},
+    {"control_bytes_dropped", "{\\rtf1 a\\'00\\'07\\'1fb}", u(u"ab")},
     // Unicode characters and their fallbacks.
     {"unicode_positive", "{\\rtf1 \\u1055?\\u1088?}", u(u"\u041F\u0440")},
     {"unicode_negative_and_large_forms_agree", "{\\rtf1 \\u-3913?\\u61623?}", u(u"\uF0B7\uF0B7")},
@@ -125,6 +145,16 @@ const std::vector<Snippet> snippets = {
         u(u"ab")},
     {"bookmarks_skipped", "{\\rtf1 a{\\*\\bkmkstart mark}b{\\*\\bkmkend mark}c}", u(u"abc")},
     {"index_and_contents_entries_skipped", "{\\rtf1 a{\\xe {entry}}{\\tc heading}b}", u(u"ab")},
+    // Alternatives: the form marked \ud where there is one, else the others.
+    {"alternatives_show_the_unicode_form", "{\\rtf1 a{\\upr{ANSI ?}{\\*\\ud{Unicode \\u8364?}}}b}",
+        u(u"aUnicode \u20ACb")},
+    {"alternatives_without_unicode_form", "{\\rtf1 a{\\upr{only form}}b}", u(u"aonly formb")},
+    {"alternatives_of_a_font_table",
+        "{\\rtf1{\\upr{\\fonttbl{\\f0\\fcharset0 Times;}}{\\*\\ud{\\fonttbl{\\f0\\fcharset204 Times CYR;}}}}\\f0\\'e9}",
+        u(u"\u0439")},
+    {"alternatives_nested", "{\\rtf1{\\upr{a}{\\*\\ud{b{\\upr{c}{\\*\\ud{d}}}}}}e}", u(u"bde")},
+    {"alternatives_unclosed", "{\\rtf1 x{\\upr{a}{\\*\\ud{b", u(u"xb")},
+    {"unicode_form_alone_shown", "{\\rtf1 a{\\*\\ud b}c}", u(u"abc")},
     // Fields.
     {"field_result_shown", "{\\rtf1 Go {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt here}}.}",
         u(u"Go here.")},

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QChar>
-#include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -29,7 +28,7 @@ namespace quillmark::richtext {
 // hours. Wrapping anywhere is linear. The text itself is never changed for it (the box
 // hands its plain text to the clipboard): a document holding a run longer than
 // maxUnbrokenRun is laid out with the wrap mode that breaks anywhere instead (see
-// hasLongUnbrokenRun).
+// longUnbrokenRun).
 class BreakPlanner {
 public:
     static constexpr qsizetype minBlocks = 4096;
@@ -37,10 +36,10 @@ public:
     static constexpr int maxLines = 64;
     static constexpr int maxUnbrokenRun = 2000;
 
+    /// Plans the breaks of content read from `inputSize` bytes.
     explicit BreakPlanner(qsizetype inputSize) : m_budget(std::max(minBlocks, inputSize / bytesPerBlock)) {}
 
-    // The end of a paragraph: true when it starts a new block, false when it is to be a
-    // line separator in the current one.
+    /// The end of a paragraph: true when it starts a new block, false for a line separator in the current one.
     bool paragraphEnd()
     {
         if (m_blocks < m_budget || m_lines >= maxLines)
@@ -49,8 +48,7 @@ public:
         return false;
     }
 
-    // A line break inside a paragraph: true when it is a line separator, false when the
-    // block holds enough lines and the break has to start a new block.
+    /// A line break inside a paragraph: true for a line separator, false when the full block needs a new one.
     bool lineBreak()
     {
         if (m_lines >= maxLines)
@@ -59,20 +57,17 @@ public:
         return true;
     }
 
-    // Whether `text` holds a run of more than maxUnbrokenRun characters without a
-    // break opportunity.
-    static bool hasLongUnbrokenRun(QStringView text)
+    /// Notes one character of the text, in order, for longUnbrokenRun().
+    void noteCharacter(char16_t unit)
     {
-        int unbroken = 0;
-        for (const QChar character : text) {
-            if (offersBreak(character.unicode()) || character == QChar::ParagraphSeparator
-                || character == QChar::LineSeparator)
-                unbroken = 0;
-            else if (++unbroken > maxUnbrokenRun)
-                return true;
-        }
-        return false;
+        if (offersBreak(unit) || unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator)
+            m_unbroken = 0;
+        else if (++m_unbroken > maxUnbrokenRun)
+            m_longRun = true;
     }
+
+    /// Whether the characters noted hold a run of more than maxUnbrokenRun without a break opportunity.
+    bool longUnbrokenRun() const { return m_longRun; }
 
 private:
     // Spaces, hyphens, line ends and the wide scripts, where lines break between any two
@@ -92,6 +87,8 @@ private:
     }
 
     qsizetype m_budget;
+    int m_unbroken = 0; // characters since the last break opportunity
+    bool m_longRun = false;
     qsizetype m_blocks = 1;
     int m_lines = 0;
 };

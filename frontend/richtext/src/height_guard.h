@@ -17,7 +17,9 @@ namespace quillmark::richtext {
 // inch, word wrapping that wastes no space. Loading stops where the estimate would pass
 // the budget, half of Qt's limit: what was read so far is shown. No document that a word
 // processor or the engine writes for a message comes near it (a million characters of
-// 12-point text in a 400-pixel box estimate to under 3.5 million pixels).
+// 12-point text in a 400-pixel box estimate to under 3.5 million pixels). A document
+// made tall by absurd sizes, indents or spacing is not stopped here: its writer stops
+// honouring them well before the budget (see DocumentWriter).
 class HeightGuard {
 public:
     static constexpr double budget = 4'000'000.0;
@@ -26,11 +28,11 @@ public:
     static constexpr double tabPixels = 80.0; // Qt's default tab stop distance
     static constexpr double defaultWidth = 400.0;
 
-    // `width`: the width the document is laid out at; 0 or less for none known.
+    /// Estimates for a document laid out `width` pixels wide (0 or less: not known).
     explicit HeightGuard(double width) : m_width(width > 0 ? width : defaultWidth) {}
 
-    // Adds one character of a font `em` pixels high on a line `indent` pixels narrower
-    // than the box; false, and nothing added, when it would pass the budget.
+    /// Adds a character of a font `em` pixels high on a line `indent` pixels narrower than the box; false (nothing
+    /// added) past the budget.
     bool addCharacter(char16_t unit, double em, double indent = 0)
     {
         double advance = em;
@@ -39,17 +41,27 @@ public:
         else if (unit >= 0x1100)
             advance = 4 * em;
         const double lineWidth = std::max(m_width - indent, em);
-        const double lineHeight = std::max(m_lineHeight, em * lineHeightPerEm);
-        const double lines = m_lines + advance / lineWidth;
-        if (m_height + (std::floor(lines) + 1) * lineHeight > budget)
+        const double characterHeight = em * lineHeightPerEm;
+        double height = m_height;
+        double lines = m_lines + advance / lineWidth;
+        double lineHeight = std::max(m_lineHeight, characterHeight);
+        if (std::floor(lines) > std::floor(m_lines)) {
+            // The lines that wrapped keep the height of their tallest character; the
+            // line this character ends on starts with its own.
+            const double wrapped = std::floor(lines);
+            height += wrapped * lineHeight;
+            lines -= wrapped;
+            lineHeight = characterHeight;
+        }
+        if (height + (std::floor(lines) + 1) * lineHeight > budget)
             return false;
+        m_height = height;
         m_lines = lines;
         m_lineHeight = lineHeight;
         return true;
     }
 
-    // Ends a line (a paragraph or a line break) in a font `em` pixels high, with `spacing`
-    // pixels above and below it; false, and nothing added, when it would pass the budget.
+    /// Ends a line in a font `em` pixels high with `spacing` pixels around it; false (nothing added) past the budget.
     bool endLine(double em, double spacing = 0)
     {
         const double lineHeight = std::max(m_lineHeight, em * lineHeightPerEm);
@@ -62,10 +74,13 @@ public:
         return true;
     }
 
+    /// The estimated height so far, the line being written included.
+    double estimate() const { return m_height + std::ceil(m_lines) * m_lineHeight; }
+
 private:
     double m_width;
-    double m_height = 0; // of the lines ended so far
-    double m_lines = 0; // wrapped lines of the current line, fractional
+    double m_height = 0; // of the lines ended or wrapped so far
+    double m_lines = 0; // the part of the current line filled so far, under 1
     double m_lineHeight = 0; // the tallest character of the current line
 };
 

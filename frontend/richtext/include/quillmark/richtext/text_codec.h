@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace quillmark {
+
+// The front end's 8-bit character set: one single-byte code page, used in both
+// directions. Every place that turns file bytes into text or text into file bytes goes
+// through one of these.
+class TextCodec {
+public:
+    /// Windows-1252.
+    TextCodec();
+
+    /// The codec of single-byte `codePage`, or nothing when there is no table for it here.
+    static std::optional<TextCodec> forCodePage(int codePage);
+
+    /// The code page's number (1252, 1250, 874, 437...).
+    int codePage() const { return m_codePage; }
+
+    /// One character per byte; a byte the code page leaves undefined is the control character of its value.
+    QString decode(QByteArrayView bytes) const;
+
+    /// One byte per character; a character the page cannot represent is one '?' (a surrogate pair counts as one).
+    QByteArray encode(QStringView text) const;
+
+    /// The character of one byte; the single-byte form of decode().
+    char16_t toUnicode(unsigned char byte) const;
+
+    friend bool operator==(const TextCodec& a, const TextCodec& b) { return a.m_codePage == b.m_codePage; }
+
+private:
+    TextCodec(int codePage, const char16_t* highHalf) : m_codePage(codePage), m_highHalf(highHalf) {}
+
+    int m_codePage;
+    const char16_t* m_highHalf; // the characters of bytes 0x80 to 0xFF
+};
+
+/// The code page for text: the system's active ANSI code page when it is a single-byte one with a table here, else
+/// 1252.
+int textCodePage(std::optional<int> activeAnsiCodePage);
+
+} // namespace quillmark

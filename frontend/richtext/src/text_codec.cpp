@@ -1,0 +1,71 @@
+#include "quillmark/richtext/text_codec.h"
+
+#include "code_pages.h"
+
+namespace quillmark {
+
+TextCodec::TextCodec() : TextCodec(1252, richtext::codepages::table(1252)->data())
+{
+}
+
+std::optional<TextCodec> TextCodec::forCodePage(int codePage)
+{
+    const richtext::codepages::HighHalf* table = richtext::codepages::table(codePage);
+    if (table == nullptr)
+        return std::nullopt;
+    return TextCodec(codePage, table->data());
+}
+
+char16_t TextCodec::toUnicode(unsigned char byte) const
+{
+    return byte < 0x80 ? char16_t{byte} : m_highHalf[byte - 0x80];
+}
+
+QString TextCodec::decode(QByteArrayView bytes) const
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(toUnicode(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+QByteArray TextCodec::encode(QStringView text) const
+{
+    // Most pages keep many Latin-1 characters at their own value, so that is tried
+    // before the search of the table.
+    const auto encodeUnit = [this](char16_t unit) -> char {
+        if (unit < 0x80)
+            return static_cast<char>(unit);
+        if (unit <= 0xFF && m_highHalf[unit - 0x80] == unit)
+            return static_cast<char>(static_cast<unsigned char>(unit));
+        for (int i = 0; i < 128; ++i) {
+            if (m_highHalf[i] == unit)
+                return static_cast<char>(static_cast<unsigned char>(0x80 + i));
+        }
+        return '?';
+    };
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes.append('?');
+            ++i;
+        } else if (unit.isSurrogate()) {
+            bytes.append('?');
+        } else {
+            bytes.append(encodeUnit(unit.unicode()));
+        }
+    }
+    return bytes;
+}
+
+int textCodePage(std::optional<int> activeAnsiCodePage)
+{
+    if (activeAnsiCodePage && richtext::codepages::table(*activeAnsiCodePage) != nullptr)
+        return *activeAnsiCodePage;
+    return 1252;
+}
+
+} // namespace quillmark
