@@ -1,7 +1,6 @@
 // libFuzzer target: any bytes, loaded as the result box loads a file and laid out as
 // the box lays it out, must neither crash, nor hang (Qt's layout loops on documents
 // that are too tall), nor trip AddressSanitizer or UndefinedBehaviorSanitizer.
-#include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
 #include "quillmark/richtext/text_codec.h"
 
@@ -38,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument document;
     document.setTextWidth(440); // about the result box's width
     richtext::loadDocument(document, rtf);
-    (void)richtext::plainText(document);
-    (void)document.documentLayout()->documentSize();
+    static_cast<void>(richtext::plainText(document));
+    static_cast<void>(document.documentLayout()->documentSize());
 
     // The same document takes plain text afterwards, as the box does between jobs.
     richtext::loadDocument(document, bytes);
@@ -47,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every single-byte codec is a bijection on bytes. The input's length picks the page
     // that also serves as the plain text's and RTF's default.
-    if (cp1252::encode(cp1252::decode(bytes)) != bytes)
+    if (TextCodec().encode(TextCodec().decode(bytes)) != bytes)
         std::abort();
-    (void)cp1252::encode(text);
+    static_cast<void>(TextCodec().encode(text));
     constexpr std::array<int, 13> pages = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 437, 850, 10000};
     const auto codec = TextCodec::forCodePage(pages[size % pages.size()]);
     if (!codec || codec->encode(codec->decode(bytes)) != bytes)
         std::abort();
     richtext::loadDocument(document, rtf, *codec);
-    (void)codec->encode(richtext::plainText(document));
+    static_cast<void>(codec->encode(richtext::plainText(document)));
     return 0;
 }

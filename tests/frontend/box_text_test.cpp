@@ -149,6 +149,8 @@ private slots:
     void typedTextComesBackFromTheEngine();
     void pastedMarkupGivesPlainTextAndOpensNothing_data();
     void pastedMarkupGivesPlainTextAndOpensNothing();
+    void textInTheSystemCodePage_data();
+    void textInTheSystemCodePage();
 };
 
 void BoxTextTest::upperBoxReachesDataFileUnchanged_data()
@@ -289,6 +291,54 @@ void BoxTextTest::pastedMarkupGivesPlainTextAndOpensNothing()
 #else
     QSKIP("FIFOs are a POSIX notion");
 #endif
+}
+
+void BoxTextTest::textInTheSystemCodePage_data()
+{
+    QTest::addColumn<std::optional<int>>("activeCodePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Where the system has no 8-bit code page, Windows-1252; where it has a
+    // single-byte one, that page in both directions; a double-byte page is
+    // not one the engine's characters can be, so Windows-1252 again.
+    QTest::newRow("none: Windows-1252") << std::optional<int>() << u"d\u00E9j\u00E0 \u20AC"_qs
+                                        << QByteArray("d\xE9j\xE0 \x80");
+    QTest::newRow("1251: Cyrillic") << std::optional<int>(1251) << u"\u042F \u0436\u0434\u0443"_qs
+                                    << QByteArray("\xDF \xE6\xE4\xF3");
+    QTest::newRow("1253: Greek") << std::optional<int>(1253) << u"\u03A9\u03BC\u03B5\u03B3\u03B1"_qs
+                                 << QByteArray("\xD9\xEC\xE5\xE3\xE1");
+    QTest::newRow("874: Thai") << std::optional<int>(874) << u"\u0E01\u0E02"_qs << QByteArray("\xA1\xA2");
+    QTest::newRow("932 is double-byte: Windows-1252")
+        << std::optional<int>(932) << u"caf\u00E9"_qs << QByteArray("caf\xE9");
+}
+
+// The text's code page decides both the bytes written to data.ect and the
+// characters a result's bytes are shown and copied as.
+void BoxTextTest::textInTheSystemCodePage()
+{
+    QFETCH(std::optional<int>, activeCodePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    WindowFixture fixture;
+    fixture.platform.codePage = activeCodePage;
+    fixture.open();
+    fixture.child<QAction>("autoclip")->trigger();
+    {
+        JobDriver job(fixture, EngineMode::Encode);
+        fixture.child<QTextEdit>("Text3")->setPlainText(text);
+        fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+        job.start();
+        QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), bytes + "\r\n");
+        QVERIFY(job.finish());
+    }
+    JobDriver job(fixture, EngineMode::Decode);
+    fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), bytes + "\r\n"));
+    QVERIFY(job.finish());
+    QCOMPARE(QGuiApplication::clipboard()->text(), text + u'\n');
 }
 
 QTEST_MAIN(BoxTextTest)

@@ -29,9 +29,11 @@ public:
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override { return screens; }
+    std::optional<int> activeAnsiCodePage() const override { return codePage; }
 
     QList<QRect> screens{QRect(0, 0, 1024, 768)};
     bool keepOnTop = true;
+    std::optional<int> codePage; // none, as on Linux
     bool launch = false;
 
     struct OnTopCall {

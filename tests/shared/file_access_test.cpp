@@ -217,8 +217,12 @@ TEST_F(FileAccess, AFileOfAnotherOwnerIsReplacedNotWritten)
 
 TEST_F(FileAccess, AFileWeMayNotWriteIsAFailure)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
+    if (::geteuid() == 0) {
+        // Root may write any file of its own folder; a file of the process
+        // file system is one even root may neither write nor replace.
+        EXPECT_FALSE(writeTransferFile("/proc/self", "status", "x"));
+        return;
+    }
     const fs::path path = m_folder / kKeyFileName;
     put(path, "read only\n");
     ::chmod(path.c_str(), 0400);

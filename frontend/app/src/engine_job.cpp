@@ -3,8 +3,8 @@
 #include "box_text.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/platform.h"
-#include "quillmark/richtext/cp1252.h"
 #include "quillmark/richtext/rich_text_reader.h"
+#include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
 #include "result_text.h"
 
@@ -119,6 +119,11 @@ void MainWindow::resetTransferFiles()
     static_cast<void>(reset_transfer_file(folder, kMessageFileName));
 }
 
+TextCodec MainWindow::textCodec() const
+{
+    return TextCodec::forCodePage(m_codePage).value_or(TextCodec());
+}
+
 void MainWindow::start_engine_job(EngineMode mode)
 {
     const std::filesystem::path folder = folderPath();
@@ -127,11 +132,11 @@ void MainWindow::start_engine_job(EngineMode mode)
 
     QString text = boxText(*m_text3->document());
     text.replace(u'\n', QLatin1String("\r\n"));
-    QByteArray dataBytes = cp1252::encode(text);
+    QByteArray dataBytes = textCodec().encode(text);
     dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
     static_cast<void>(writeTransferFile(folder, kDataFileName, asView(dataBytes)));
 
-    const QByteArray key = cp1252::encode(m_tkey->text());
+    const QByteArray key = textCodec().encode(m_tkey->text());
     static_cast<void>(writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key))));
 
     static_cast<void>(m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath()));
@@ -148,12 +153,12 @@ bool MainWindow::loadResult()
         return false;
     ResultFeed& feed = ResultFeed::of(*m_text1);
     if (richtext::looksLikeRtf(*bytes)) {
-        feed.showRichText(*bytes);
+        feed.showRichText(*bytes, textCodec());
         return true;
     }
     // The whole text is known here; the box may still be taking it in when the
     // job goes on. The file's bytes go before the box is given its copy.
-    QString text = plainResultText(*bytes);
+    QString text = plainResultText(*bytes, textCodec());
     bytes.reset();
     feed.showPlain(std::move(text));
     return true;

@@ -7,6 +7,7 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
+#include "quillmark/richtext/text_codec.h"
 #include "style.h"
 #include "window_parts.h"
 
@@ -26,7 +27,8 @@
 namespace quillmark::frontend {
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs)
+    : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
+      m_codePage(textCodePage(platform.activeAnsiCodePage()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption(EngineMode::Encode));

@@ -1,6 +1,7 @@
 #include "quillmark/frontend/qt_platform.h"
 
 #include "start_program.h"
+#include "system_code_page.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -125,6 +126,11 @@ QList<QRect> QtPlatform::screenAreas() const
             areas.append(screen->availableGeometry());
     }
     return areas;
+}
+
+std::optional<int> QtPlatform::activeAnsiCodePage() const
+{
+    return detail::activeAnsiCodePage();
 }
 
 } // namespace quillmark::frontend

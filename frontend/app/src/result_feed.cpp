@@ -3,6 +3,7 @@
 #include "box_text.h"
 
 #include "quillmark/richtext/rich_text_reader.h"
+#include "quillmark/richtext/text_codec.h"
 #include "result_text.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -206,14 +207,14 @@ void ResultFeed::showPlain(QString text)
     feed(kTurnNanoseconds, kShownAtOnce);
 }
 
-void ResultFeed::showRichText(QByteArrayView bytes)
+void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
 {
     attach();
     finish();
     m_text = QString();
     m_exact = false;
     m_inserting = true;
-    richtext::loadDocument(*m_document, bytes);
+    richtext::loadDocument(*m_document, bytes, codec);
     m_inserting = false;
 }
 

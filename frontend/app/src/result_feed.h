@@ -10,6 +10,10 @@
 class QTextDocument;
 class QTextEdit;
 
+namespace quillmark {
+class TextCodec;
+}
+
 namespace quillmark::frontend {
 
 class DisplayLines;
@@ -61,7 +65,7 @@ public:
     void showPlain(QString text);
     // Replaces the box's content with the rich-text document `bytes` at once,
     // formatted, within the reader's own guards.
-    void showRichText(QByteArrayView bytes);
+    void showRichText(QByteArrayView bytes, const TextCodec& codec);
     // The exact text the box shows or is still being given.
     QString text() const;
     // Whether part of a result is still to come.

@@ -1,6 +1,6 @@
 #include "result_text.h"
 
-#include "quillmark/richtext/cp1252.h"
+#include "quillmark/richtext/text_codec.h"
 
 #include <array>
 
@@ -10,22 +10,19 @@ namespace {
 
 // The character of every byte, looked up rather than computed: a result runs
 // to many megabytes.
-const std::array<char16_t, 256>& byteCharacters()
+std::array<char16_t, 256> byteCharacters(const TextCodec& codec)
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> characters{};
-        for (std::size_t byte = 0; byte < characters.size(); ++byte)
-            characters[byte] = cp1252::toUnicode(static_cast<unsigned char>(byte));
-        return characters;
-    }();
-    return table;
+    std::array<char16_t, 256> characters{};
+    for (std::size_t byte = 0; byte < characters.size(); ++byte)
+        characters[byte] = codec.toUnicode(static_cast<unsigned char>(byte));
+    return characters;
 }
 
 } // namespace
 
-QString plainResultText(QByteArrayView bytes)
+QString plainResultText(QByteArrayView bytes, const TextCodec& codec)
 {
-    const std::array<char16_t, 256>& characters = byteCharacters();
+    const std::array<char16_t, 256> characters = byteCharacters(codec);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     const char* in = bytes.data();

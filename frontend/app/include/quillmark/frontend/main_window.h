@@ -17,6 +17,10 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
+namespace quillmark {
+class TextCodec;
+}
+
 namespace quillmark::frontend {
 
 class AboutBox;
@@ -71,6 +75,8 @@ private:
     std::filesystem::path folderPath() const;
     void resetTransferFiles();
     bool loadResult();
+    // The character set of the text in the transfer files.
+    TextCodec textCodec() const;
     bool endJob(EngineMode mode);
     QPushButton* jobButton(EngineMode mode) const;
     QTimer* jobTimer(EngineMode mode) const;
@@ -120,6 +126,8 @@ private:
     QPointer<AboutBox> m_aboutBox;
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
+    // The code page of the text in the transfer files, chosen once at start.
+    int m_codePage;
 };
 
 } // namespace quillmark::frontend

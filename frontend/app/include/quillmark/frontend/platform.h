@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace quillmark::frontend {
@@ -58,6 +60,10 @@ public:
     // above the primary one has a negative origin. The primary screen comes
     // first; the list is empty when there is no screen.
     virtual QList<QRect> screenAreas() const = 0;
+
+    // The system's active ANSI code page (1252, 1250, 932...) where the system
+    // has one; nothing where text has no such code page (Linux).
+    virtual std::optional<int> activeAnsiCodePage() const = 0;
 };
 
 } // namespace quillmark::frontend

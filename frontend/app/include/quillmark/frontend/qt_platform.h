@@ -13,6 +13,7 @@ public:
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override;
+    std::optional<int> activeAnsiCodePage() const override;
 };
 
 } // namespace quillmark::frontend

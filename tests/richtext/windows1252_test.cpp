@@ -1,4 +1,4 @@
-#include "quillmark/richtext/cp1252.h"
+#include "quillmark/richtext/text_codec.h"
 
 #include "test_support.h"
 
@@ -55,14 +55,14 @@ TEST_P(Cp1252Byte, DecodesToItsCharacter)
 {
     const ByteCase& c = GetParam();
     const char byte = static_cast<char>(c.byte);
-    EXPECT_EQ(cp1252::decode(QByteArrayView(&byte, 1)), QString(QChar(c.character)));
+    EXPECT_EQ(TextCodec().decode(QByteArrayView(&byte, 1)), QString(QChar(c.character)));
 }
 
 TEST_P(Cp1252Byte, EncodesBackToItsByte)
 {
     const ByteCase& c = GetParam();
     const QChar character(c.character);
-    EXPECT_EQ(cp1252::encode(QStringView(&character, 1)), QByteArray(1, static_cast<char>(c.byte)));
+    EXPECT_EQ(TextCodec().encode(QStringView(&character, 1)), QByteArray(1, static_cast<char>(c.byte)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,9 +73,9 @@ TEST(Cp1252, EveryByteSurvivesDecodeAndEncode)
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(static_cast<char>(b));
-    const QString text = cp1252::decode(all);
+    const QString text = TextCodec().decode(all);
     ASSERT_EQ(text.size(), 256);
-    EXPECT_EQ(cp1252::encode(text), all);
+    EXPECT_EQ(TextCodec().encode(text), all);
 }
 
 struct EncodeCase {
@@ -88,7 +88,7 @@ class Cp1252Encode : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(Cp1252Encode, GivesOneBytePerCharacter)
 {
-    EXPECT_EQ(cp1252::encode(GetParam().text), GetParam().bytes);
+    EXPECT_EQ(TextCodec().encode(GetParam().text), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Cp1252Encode,
