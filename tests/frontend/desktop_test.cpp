@@ -53,19 +53,6 @@ bool centredOn(const QRect& frame, const QRect& area)
     return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
 }
 
-// Counts the events by which a window is hidden, shown again or loses its
-// native surface.
-class WindowEventCount final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 // The contrast ratio of two colours as the web's accessibility guidelines
 // define it: 1 for equal colours up to 21 for black on white.
 double contrast(const QColor& a, const QColor& b)

@@ -99,23 +99,6 @@ void PlatformTest::trim()
     QCOMPARE(window.size(), QSize(200, 100));
 }
 
-namespace {
-
-// Counts the events by which a window is hidden, shown again or loses its
-// native surface.
-class WindowEventCount final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
-} // namespace
-
 void PlatformTest::keepOnTopKeepsTheNativeWindow()
 {
     // Outside tools and the window manager know a window by its native

@@ -6,6 +6,7 @@
 #include "quillmark/frontend/qt_platform.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -127,6 +128,19 @@ public:
 private:
     WindowFixture& m_fixture;
     EngineMode m_mode;
+};
+
+// Counts the events by which a window is hidden, shown again or loses its
+// native surface.
+class WindowEventCount final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface)
+            ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");

@@ -11,17 +11,7 @@ folder=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$folder"' EXIT
 cp "$frontend" "$engine" "$folder/"
 
-failures=0
-passes=0
-check() { # name actual expected
-    if [[ "$2" == "$3" ]]; then
-        echo "PASS   : $1"
-        passes=$((passes + 1))
-    else
-        echo "FAIL!  : $1: got [$2], expected [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../checks.sh"
 # Polls until the command succeeds; gives up after about 20 s.
 wait_for() {
     for _ in $(seq 200); do

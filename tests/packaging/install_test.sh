@@ -7,17 +7,7 @@ build=$1 cmake=$2 cpack=$3 program_folder=$4 entry_name=$5 icon_name=$6 entry_sc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-passes=0
-check() { # name actual expected
-    if [[ "$2" == "$3" ]]; then
-        echo "PASS   : $1"
-        passes=$((passes + 1))
-    else
-        echo "FAIL!  : $1: got [$2], expected [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../checks.sh"
 yes_no() { if "$@"; then echo yes; else echo no; fi; }
 validate() { desktop-file-validate "$1" 2>&1 && echo valid; }
 # The Exec value as the one argument it must be: unquoted, unescaped.
