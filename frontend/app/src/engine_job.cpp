@@ -6,7 +6,6 @@
 #include "quillmark/richtext/rich_text_reader.h"
 #include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
-#include "result_text.h"
 
 #include <QAction>
 #include <QDir>
@@ -158,7 +157,7 @@ bool MainWindow::loadResult()
     }
     // The whole text is known here; the box may still be taking it in when the
     // job goes on. The file's bytes go before the box is given its copy.
-    QString text = plainResultText(*bytes, textCodec());
+    QString text = textCodec().decodeLines(*bytes);
     bytes.reset();
     feed.showPlain(std::move(text));
     return true;

@@ -4,7 +4,6 @@
 
 #include "quillmark/richtext/rich_text_reader.h"
 #include "quillmark/richtext/text_codec.h"
-#include "result_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

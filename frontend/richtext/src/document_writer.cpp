@@ -45,11 +45,12 @@ CharStyle simplified(const CharStyle& chars)
 
 } // namespace
 
-size_t qHash(const CharStyle& c, size_t seed)
+size_t qHash(const CharStyle& style, size_t seed)
 {
-    const unsigned flags = (c.bold ? 1U : 0U) | (c.italic ? 2U : 0U) | (c.strike ? 4U : 0U) | (c.caps ? 8U : 0U)
-        | (static_cast<unsigned>(c.underline) << 4) | (static_cast<unsigned>(c.vertical) << 8);
-    return qHashMulti(seed, flags, c.halfPoints, c.font, c.foreground, c.background);
+    const unsigned flags = (style.bold ? 1U : 0U) | (style.italic ? 2U : 0U) | (style.strike ? 4U : 0U)
+        | (style.caps ? 8U : 0U) | (static_cast<unsigned>(style.underline) << 4)
+        | (static_cast<unsigned>(style.vertical) << 8);
+    return qHashMulti(seed, flags, style.halfPoints, style.font, style.foreground, style.background);
 }
 
 DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize, Content content)

@@ -30,15 +30,11 @@ void loadDocument(QTextDocument& document, QByteArrayView bytes, const TextCodec
     DocumentWriter writer(document, bytes.size(), DocumentWriter::Content::Plain);
     const CharStyle chars;
     const ParaStyle para;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\r' || byte == '\n') {
-            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
+    for (const QChar character : codec.decodeLines(bytes)) {
+        if (character == u'\n')
             writer.endParagraph(chars, para);
-        } else {
-            writer.addCharacter(codec.toUnicode(byte), chars, para);
-        }
+        else
+            writer.addCharacter(character.unicode(), chars, para);
     }
     writer.finish(para);
 }

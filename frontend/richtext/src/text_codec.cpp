@@ -30,6 +30,26 @@ QString TextCodec::decode(QByteArrayView bytes) const
     return text;
 }
 
+QString TextCodec::decodeLines(QByteArrayView bytes) const
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    while (in != end) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        if (byte == '\r') {
+            if (in != end && *in == '\n')
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = QChar(toUnicode(byte));
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
 QByteArray TextCodec::encode(QStringView text) const
 {
     // Most pages keep many Latin-1 characters at their own value, so that is tried

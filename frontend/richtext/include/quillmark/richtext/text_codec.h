@@ -26,6 +26,9 @@ public:
     /// One character per byte; a byte the code page leaves undefined is the control character of its value.
     QString decode(QByteArrayView bytes) const;
 
+    /// The text of a plain file: decode(), with each line end (CR LF, LF or a lone CR) as one '\n'.
+    QString decodeLines(QByteArrayView bytes) const;
+
     /// One byte per character; a character the page cannot represent is one '?' (a surrogate pair counts as one).
     QByteArray encode(QStringView text) const;
 
