@@ -18,6 +18,7 @@
 #include <QTimer>
 
 using namespace quillmark::frontend;
+using quillmark::EngineMode;
 using namespace quillmark::frontend::test;
 
 namespace {
@@ -25,46 +26,6 @@ namespace {
 constexpr int kEngineTimeout = 20000; // ms; a generous bound, not a speed claim
 
 const char* const kTransferFiles[] = {"key.ect", "data.ect", "message.ect"};
-
-// Drives one job through the window the way a user does, with a delay long
-// enough that the tick only comes when the test lets it.
-class Job {
-public:
-    explicit Job(WindowFixture& fixture, const char* mode = "encode")
-        : m_fixture(fixture), m_decode(QByteArray(mode) == "decode")
-    {
-        MainWindow& window = fixture.window();
-        window.findChild<QAction*>(QString::fromLatin1(mode))->trigger();
-        timer()->setInterval(600000);
-    }
-
-    void type(const QString& text, const QString& key)
-    {
-        m_fixture.child<QTextEdit>("Text3")->setPlainText(text);
-        auto* field = m_fixture.child<QLineEdit>("tkey");
-        field->setFocus();
-        // QTest types only ASCII; anything else is inserted as a paste would.
-        bool ascii = true;
-        for (QChar c : key)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii)
-            QTest::keyClicks(field, key);
-        else
-            field->insert(key);
-    }
-
-    QPushButton* button() { return m_fixture.child<QPushButton>(m_decode ? "Command1" : "Command2"); }
-    QTimer* timer() { return m_fixture.child<QTimer>(m_decode ? "td" : "te"); }
-
-    void start() { QTest::mouseClick(button(), Qt::LeftButton); }
-
-    // Lets the job's timer tick now.
-    void tick() { timer()->setInterval(0); }
-
-private:
-    WindowFixture& m_fixture;
-    bool m_decode;
-};
 
 QString clipboardText()
 {
@@ -145,7 +106,7 @@ void EngineJobTest::realJob()
     fixture.platform.launch = true;
     MainWindow& window = fixture.open();
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture, mode.toLatin1().constData());
+    JobDriver job(fixture, mode == u"decode" ? EngineMode::Decode : EngineMode::Encode);
     job.type(text, key);
 
     job.start();
@@ -188,7 +149,7 @@ void EngineJobTest::inputFilesAsWritten()
 {
     WindowFixture fixture;
     MainWindow& window = fixture.open();
-    Job job(fixture, "decode");
+    JobDriver job(fixture, EngineMode::Decode);
     // Windows-1252 both ways; what it cannot hold becomes '?'.
     job.type(QStringLiteral("\u00e9\u20ac\nx\u2713 "), QStringLiteral(" k\u00e9 "));
     job.start();
@@ -209,7 +170,7 @@ void EngineJobTest::inputFilesAreOwnerOnly()
     for (const char* file : {"key.ect", "data.ect"})
         QVERIFY(QFile::setPermissions(fixture.folder.filePath(QString::fromLatin1(file)),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    Job job(fixture);
+    JobDriver job(fixture);
     job.type(QStringLiteral("text"), QStringLiteral("secret"));
     job.start();
 
@@ -227,7 +188,7 @@ void EngineJobTest::encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt()
     fixture.open();
     auto* text1 = fixture.child<QTextEdit>("Text1");
     {
-        Job job(fixture, "encode");
+        JobDriver job(fixture, EngineMode::Encode);
         text1->setPlainText(QStringLiteral("previous"));
         job.start();
         QCOMPARE(text1->toPlainText(), QStringLiteral("previous"));
@@ -237,7 +198,7 @@ void EngineJobTest::encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt()
         QCOMPARE(text1->toPlainText(), QStringLiteral("12 34 "));
     }
     {
-        Job job(fixture, "decode");
+        JobDriver job(fixture, EngineMode::Decode);
         text1->setPlainText(QStringLiteral("previous"));
         job.start();
         QCOMPARE(text1->toPlainText(), QString());
@@ -249,7 +210,7 @@ void EngineJobTest::richTextResultIsShownFormatted()
     WindowFixture fixture;
     MainWindow& window = fixture.open();
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture, "decode");
+    JobDriver job(fixture, EngineMode::Decode);
     job.start();
     QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "{\\rtf1\\ansi {\\b bold} plain <b>&amp;\\par}"));
     job.tick();
@@ -272,7 +233,7 @@ void EngineJobTest::engineMissing()
     fixture.platform.launch = true; // there is nothing to launch
     MainWindow& window = fixture.open();
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture);
+    JobDriver job(fixture);
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
     QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 0 \r\nk\r\n"));
@@ -307,7 +268,7 @@ void EngineJobTest::resultFileUnloadable()
     WindowFixture fixture;
     MainWindow& window = fixture.open();
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture, mode.toLatin1().constData());
+    JobDriver job(fixture, mode == u"decode" ? EngineMode::Decode : EngineMode::Encode);
     fixture.child<QTextEdit>("Text1")->setPlainText(QStringLiteral("previous"));
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
@@ -357,7 +318,7 @@ void EngineJobTest::transferFileNotWritable()
     fixture.open();
     QVERIFY(QFile::remove(fixture.folder.filePath(blocked)));
     QVERIFY(QDir(fixture.folder.path()).mkdir(blocked));
-    Job job(fixture);
+    JobDriver job(fixture);
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), messageAfter, kEngineTimeout);
@@ -378,7 +339,7 @@ void EngineJobTest::clipboardUntouchedWithoutAutoclip()
     WindowFixture fixture;
     fixture.open();
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    Job job(fixture);
+    JobDriver job(fixture);
     job.start();
     QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));
     job.tick();
@@ -412,7 +373,7 @@ void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone()
     WindowFixture fixture;
     MainWindow& window = fixture.open();
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
-    Job job(fixture);
+    JobDriver job(fixture);
     job.start();
     if (loadable) {
         QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));

@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace quillmark::frontend::test {
@@ -104,6 +106,21 @@ JobDriver::JobDriver(WindowFixture& fixture, EngineMode mode) : m_fixture(fixtur
     timer()->setInterval(600000);
 }
 
+void JobDriver::type(const QString& text, const QString& key)
+{
+    m_fixture.child<QTextEdit>("Text3")->setPlainText(text);
+    auto* field = m_fixture.child<QLineEdit>("tkey");
+    field->setFocus();
+    // QTest types only ASCII.
+    bool ascii = true;
+    for (QChar c : key)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        QTest::keyClicks(field, key);
+    else
+        field->insert(key);
+}
+
 QPushButton* JobDriver::button()
 {
     return m_fixture.child<QPushButton>(m_mode == EngineMode::Decode ? "Command1" : "Command2");
@@ -119,9 +136,14 @@ void JobDriver::start()
     QTest::mouseClick(button(), Qt::LeftButton);
 }
 
-bool JobDriver::finish()
+void JobDriver::tick()
 {
     timer()->setInterval(0);
+}
+
+bool JobDriver::finish()
+{
+    tick();
     return QTest::qWaitFor([this] { return button()->isEnabled() && !timer()->isActive(); });
 }
 

@@ -116,12 +116,17 @@ private:
 // that its tick only comes when the test lets it.
 class JobDriver {
 public:
-    JobDriver(WindowFixture& fixture, EngineMode mode);
+    explicit JobDriver(WindowFixture& fixture, EngineMode mode = EngineMode::Encode);
 
+    // Puts `text` in the upper box and types `key` into the key field (ASCII
+    // through the keyboard; anything else inserted as a paste would).
+    void type(const QString& text, const QString& key);
     QPushButton* button();
     QTimer* timer();
     // Clicks the job's button: the input files are written at once.
     void start();
+    // Lets the job's timer tick now.
+    void tick();
     // Lets the job's timer tick now, and waits until the job has ended.
     [[nodiscard]] bool finish();
 
