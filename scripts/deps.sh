@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
-# they are missing. Usage: scripts/deps.sh [build|test]
+# they are missing. Usage: scripts/deps.sh [build|test|windows]
 set -euo pipefail
 purpose=${1:-build}
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev)
-if [ "$purpose" = test ]; then
+if [ "$purpose" = test ] || [ "$purpose" = windows ]; then
   packages+=(libgtest-dev clang clang-format libclang-rt-14-dev xvfb xdotool xclip x11-utils openbox desktop-file-utils wine64 g++-mingw-w64-x86-64-posix)
+fi
+if [ "$purpose" = windows ]; then
+  packages+=(dpkg-dev xz-utils zip unzip)
 fi
 missing=()
 for package in "${packages[@]}"; do

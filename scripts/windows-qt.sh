@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Cross-builds the part of Qt that the window and its tests need (Core, Gui,
+# Widgets, Test, the windows and offscreen platform plugins, the Windows style)
+# for 64-bit Windows, as DLLs, from Debian's own qt6-base source: the version
+# the Linux build uses. The result is cached outside the checkout in a folder
+# named by Qt's version and a hash of this script, so a changed option rebuilds
+# and an unchanged one is reused. Prints the installed Qt's folder on its last
+# line. Usage: scripts/windows-qt.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh" windows
+
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# Only what the program uses is built: no modules beyond Core, Gui, Widgets
+# and Test, and none of the widgets and document formats the window never
+# shows. Tablet support is off: Debian's source leaves out the headers it
+# needs. Direct2D stays at its default, since the platform plugin's font code
+# needs it. The dialogs stay, as the platform plugin's dialog code uses them.
+options=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_movie=OFF -DFEATURE_sessionmanager=OFF
+  -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_wizard=OFF -DFEATURE_calendarwidget=OFF
+  -DFEATURE_datetimeedit=OFF -DFEATURE_columnview=OFF -DFEATURE_treewidget=OFF -DFEATURE_tablewidget=OFF
+  -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF
+  -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
+)
+key=$( (echo "$version"; printf '%s\n' "${options[@]}"; cat "$root/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)
+cache=${QUILLMARK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark}
+prefix="$cache/qt-${version%%+*}-mingw-$key"
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# Debian's source of the installed version, fetched with apt from the archives
+# this machine already uses (its deb entries read as deb-src, in a private list
+# folder, so the system's own lists stay as they are): apt checks it against
+# the archive's signed index.
+fetch_source() { # folder
+  local folder=$1 list sources
+  mkdir -p "$folder/lists/partial" "$folder/sources"
+  shopt -s nullglob
+  for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [ -f "$list" ]; then sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list"; fi
+  done >"$folder/sources/from-system.list"
+  for sources in /etc/apt/sources.list.d/*.sources; do
+    sed 's/^Types:.*deb\b.*$/Types: deb-src/' "$sources" >"$folder/sources/$(basename "$sources")"
+  done
+  shopt -u nullglob
+  local private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$folder/sources"
+                 -o Dir::State::Lists="$folder/lists" -o APT::Sandbox::User=root)
+  apt-get "${private[@]}" update -qq
+  (cd "$folder" && apt-get "${private[@]}" source -qq --download-only "qt6-base=$version")
+  (cd "$folder" && dpkg-source -x ./*.dsc src >/dev/null)
+}
+
+# An interrupted build of the same options goes on where it stopped.
+work="$cache/work-qt-$key"
+if [ ! -f "$work/src/.unpacked" ]; then
+  rm -rf "$work"
+  fetch_source "$work"
+  touch "$work/src/.unpacked"
+fi
+
+logged() { # log file, then the command: its output goes to the log, shown when it fails
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "failed: $* (the whole output: $log)" >&2
+    return 1
+  fi
+}
+logged "$work/configure.log" cmake -S "$work/src" -B "$work/build" -G Ninja "${options[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
+logged "$work/build.log" cmake --build "$work/build" -j "$(nproc)"
+logged "$work/install.log" cmake --install "$work/build"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under wine: the test programs through
+# CTest (the build's cross-compiling emulator) and the session tests. The
+# program finds Qt's and MinGW's DLLs through WINEPATH, Qt's plugins through
+# QT_PLUGIN_PATH, and runs in the given wine prefix (made on first use).
+#   tests/windows/run_under_wine.sh PREFIX DLL_FOLDERS PLUGIN_FOLDER PROGRAM [ARGUMENTS...]
+# DLL_FOLDERS is a ';'-separated list of Linux folders.
+set -euo pipefail
+export WINEPREFIX=$1
+dll_folders=$2
+plugin_folder=$3
+shift 3
+windows_path() { # a Linux path as wine's drive Z: shows it
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+wine_path=""
+IFS=';' read -ra folders <<<"$dll_folders"
+for folder in "${folders[@]}"; do
+  [ -n "$folder" ] && wine_path+="${wine_path:+;}$(windows_path "$folder")"
+done
+export WINEPATH="$wine_path"
+[ -n "$plugin_folder" ] && export QT_PLUGIN_PATH="$(windows_path "$plugin_folder")"
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Debian's wine64 package installs the loader without the "wine" wrapper.
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+exec "$wine" "$@"
