@@ -2,20 +2,6 @@
 # tests/windows/run_under_wine.sh as the emulator, in a wine prefix of the
 # build's own. They find the MinGW runtime and Qt's DLLs and plugins where the
 # build took them from.
-
-# The MinGW runtime DLLs that Qt's DLLs link against (the programs themselves
-# link the runtime statically).
-set(QUILLMARK_MINGW_RUNTIME_DLLS "")
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
-    message(FATAL_ERROR "The compiler does not know where ${dll} is")
-  endif()
-  get_filename_component(found "${found}" REALPATH)
-  list(APPEND QUILLMARK_MINGW_RUNTIME_DLLS "${found}")
-endforeach()
-
 set(dll_folders "")
 foreach(dll ${QUILLMARK_MINGW_RUNTIME_DLLS})
   get_filename_component(folder "${dll}" DIRECTORY)

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing and checks that every C++ file is formatted; builds
 # everything twice (optimised, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; cross-builds
-# the engine for Windows and compares it, run under wine, with the Linux engine;
-# then fuzzes the rich-text reader for a bounded time. Every step runs; the
-# command fails when one of them fails, when a test is skipped or disabled, or
-# when the X11 session test is not among the tests that passed.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; builds both
+# programs and their tests for Windows, runs those tests and the zip's window
+# under wine, and compares the Windows engine with the Linux engine; then
+# fuzzes the rich-text reader for a bounded time. Every step runs; the command
+# fails when one of them fails, when a test is skipped or disabled, or when a
+# session test (X11, or the window under wine) is not among the tests that
+# passed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh" test
+bash "$root/scripts/deps.sh" windows
 jobs=$(nproc)
 failed_steps=()
+
+# Qt for Windows, when it is not cached yet, is built meanwhile at a low
+# priority: the Linux tests leave the processors idle while they wait on
+# timers and windows. The Windows step waits for it.
+qt_log=$(mktemp)
+nice -n 10 bash "$root/scripts/windows-qt.sh" >"$qt_log" 2>&1 &
+qt_build=$!
 
 step() { # name, then the command
   local name=$1
@@ -24,15 +33,12 @@ step() { # name, then the command
   fi
 }
 
-# Builds a folder and runs its tests. A test that did not run (skipped,
-# disabled, or its program missing) fails the step, and so does a build in
-# which the X11 session test did not run and pass: its absence means the X
-# tools are missing, not that there is nothing to test.
-build_and_test() { # build directory, then CMake options beyond the defaults
-  local dir=$1
-  shift
-  bash "$root/scripts/configure.sh" "$dir" "$@" || return 1
-  cmake --build "$dir" -j "$jobs" || return 1
+# Runs a build folder's tests. A test that did not run (skipped, disabled, or
+# its program missing) fails, and so does a run in which the named session
+# test did not run and pass: its absence means its tools are missing, not that
+# there is nothing to test.
+run_tests() { # build directory, the session test that must pass
+  local dir=$1 session=$2
   local log status=0
   log=$(mktemp)
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 2>&1 | tee "$log" \
@@ -41,8 +47,8 @@ build_and_test() { # build directory, then CMake options beyond the defaults
     echo "tests that did not run count as failed (listed above)" >&2
     status=1
   fi
-  if ! grep -Eq 'Test +#[0-9]+: frontend\.x11_session \.* +Passed' "$log"; then
-    echo "the X11 session test did not run and pass in $dir" \
+  if ! grep -Eq "Test +#[0-9]+: ${session//./\\.} \.* +Passed" "$log"; then
+    echo "the session test $session did not run and pass in $dir" \
          "(it needs xvfb-run, xdotool and xclip: bash scripts/deps.sh test)" >&2
     status=1
   fi
@@ -50,11 +56,28 @@ build_and_test() { # build directory, then CMake options beyond the defaults
   return "$status"
 }
 
-windows_engine() {
-  bash "$root/scripts/configure.sh" "$root/build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DQUILLMARK_BUILD_FRONTEND=OFF -DQUILLMARK_BUILD_TESTS=OFF || return 1
-  cmake --build "$root/build-windows" -j "$jobs" --target Quillmark || return 1
-  bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$root/build-windows/bin/Quillmark.exe"
+build_and_test() { # build directory, then CMake options beyond the defaults
+  local dir=$1
+  shift
+  bash "$root/scripts/configure.sh" "$dir" "$@" || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
+  run_tests "$dir" frontend.x11_session
+}
+
+windows_build_and_test() {
+  local status=0
+  if ! wait "$qt_build"; then
+    cat "$qt_log" >&2
+    return 1
+  fi
+  bash "$root/scripts/build-windows.sh" || return 1
+  # The first start of wine makes its prefix, which the tests then share.
+  bash "$root/tests/windows/run_under_wine.sh" "$root/build-windows/wine-prefix" "" "" cmd /c exit \
+    >/dev/null 2>&1 || true
+  run_tests "$root/build-windows" windows.window_under_wine || status=1
+  bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$root/build-windows/bin/Quillmark.exe" \
+    || status=1
+  return "$status"
 }
 
 step "format of every C++ file" bash "$root/scripts/check-format.sh"
@@ -63,7 +86,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   step "sanitizer build and tests (build-sanitize)" build_and_test "$root/build-sanitize" \
     -DQUILLMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "the engine built for Windows, run under wine, against the Linux engine" windows_engine
+step "Windows build and tests under wine (build-windows)" windows_build_and_test
 step "fuzz the rich-text reader" bash "$root/scripts/fuzz-richtext.sh" "${QUILLMARK_FUZZ_SECONDS:-60}"
 
 if [ ${#failed_steps[@]} -gt 0 ]; then

@@ -35,6 +35,10 @@ options=(
 key=$( (echo "$version"; printf '%s\n' "${options[@]}"; cat "$root/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)
 cache=${QUILLMARK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark}
 prefix="$cache/qt-${version%%+*}-mingw-$key"
+# One build at a time: a second caller waits for the first one's result.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -59,7 +63,7 @@ fetch_source() { # folder
                  -o Dir::State::Lists="$folder/lists" -o APT::Sandbox::User=root)
   apt-get "${private[@]}" update -qq
   (cd "$folder" && apt-get "${private[@]}" source -qq --download-only "qt6-base=$version")
-  (cd "$folder" && dpkg-source -x ./*.dsc src >/dev/null)
+  (cd "$folder" && dpkg-source -x ./*.dsc src >"$folder/unpack.log" 2>&1)
 }
 
 # An interrupted build of the same options goes on where it stopped.
@@ -84,6 +88,8 @@ logged "$work/configure.log" cmake -S "$work/src" -B "$work/build" -G Ninja "${o
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
 logged "$work/build.log" cmake --build "$work/build" -j "$(nproc)"
 logged "$work/install.log" cmake --install "$work/build"
+# The licence texts go with the DLLs wherever they are shipped.
+cp -r "$work/src/LICENSES" "$prefix/licenses"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

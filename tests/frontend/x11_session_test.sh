@@ -12,24 +12,7 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$folder"' EXIT
 cp "$frontend" "$engine" "$folder/"
 
 source "$(dirname "$0")/../checks.sh"
-# Polls until the command succeeds; gives up after about 20 s.
-wait_for() {
-    for _ in $(seq 200); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-title_is() { [[ "$(xdotool getwindowname "$window")" == "$1" ]]; }
-clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
-window_named() { xdotool search --onlyvisible --name "^$1\$"; }
-no_window_named() { ! xdotool search --onlyvisible --name "^$1\$"; }
-key() { xdotool key --clearmodifiers "$@"; }
-# Focuses whichever mode's window is shown, by its title.
-focus_main() {
-    window=$(window_named 'Orvale Quillmark · (En|De)code' | head -1)
-    xdotool windowfocus --sync "$window"
-}
+source "$(dirname "$0")/../x_session.sh"
 
 (cd "$folder" && exec ./OrvaleQuillmark) &
 pid=$!
@@ -167,9 +150,6 @@ settled_geometry() {
     done
     echo "$current"
 }
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-is_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-is_not_above() { ! is_above "$1"; }
 if command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!

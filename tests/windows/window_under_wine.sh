@@ -1,0 +1,169 @@
+#!/bin/bash
+# The portable zip for Windows unpacked into a fresh folder and its window
+# program driven under wine in a real X server with a window manager, the way a
+# person uses it: keys typed, text pasted from another program, results read
+# from the clipboard by another program, the settings file read back after
+# Exit and restart. Run by CTest under xvfb-run; wine starts in a prefix of
+# its own, as on a machine that has never seen the program.
+#   window_under_wine.sh <Quillmark-…-windows-x64.zip>
+set -u
+zip=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-window-wine.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Debian's wine64 package installs the loader without the "wine" wrapper.
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+pid=""
+wm_pid=""
+trap 'kill $pid $wm_pid 2>/dev/null; "$wineserver" -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../x_session.sh"
+# wine can miss a key that follows another at once, and takes no text typed
+# beyond ASCII: keys go one at a time, other text through the clipboard.
+key() {
+    xdotool key --clearmodifiers --delay 150 "$@"
+    sleep 0.3
+}
+type_text() {
+    xdotool type --delay 150 "$1"
+    sleep 0.3
+}
+paste_text() { # text: put on the clipboard by another program, then Ctrl+V
+    printf '%s' "$1" | xclip -selection clipboard
+    key ctrl+v
+}
+start_program() {
+    (cd "$folder" && exec "$wine" OrvaleQuillmark.exe) &
+    pid=$!
+}
+clipboard_bytes() { xclip -o -selection clipboard 2>/dev/null | bytes_of; }
+file_bytes() { bytes_of <"$folder/$1"; }
+
+mkdir -p "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$zip")
+folder=$(find "$work/unpacked" -name OrvaleQuillmark.exe -printf '%h\n' | head -1)
+check "the zip holds both programs in one folder" "$(ls "$folder" | grep -Ec '^(OrvaleQuillmark|Quillmark)\.exe$')" 2
+"$wine" cmd /c exit >/dev/null 2>&1 # the first start makes the prefix: slow and verbose
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+wait_for wm_ready
+
+start_program
+if ! wait_for window_named 'Orvale Quillmark · Encode'; then
+    check "the window showed" "no" "yes"
+    exit 1
+fi
+focus_main
+sleep 1 # the start-up focus moves to the upper box after 10 ms
+
+# Options: Auto Send to Clipboard, Hide Key; the delay at 2 seconds.
+key ctrl+s
+key ctrl+k
+key ctrl+t
+wait_for window_named 'Interval is now of: 1 seconds'
+check "Ctrl+T opens the delay box" "$(window_named 'Interval is now of: 1 seconds' | wc -l)" 1
+key BackSpace
+type_text 2
+key Return
+wait_for no_window_named 'Interval is now of: 1 seconds'
+
+# A job: "Hi" with the key "k" (digest 171). The start-up left the focus in
+# the upper box; Tab leads to the key field.
+focus_main
+type_text Hi
+key Tab
+type_text k
+key Return
+wait_for clipboard_is '12312 17955 1710 '
+check "encode job, clipboard seen from another program" "$(xclip -o -selection clipboard 2>/dev/null)" \
+    '12312 17955 1710 '
+for file in key.ect data.ect message.ect; do
+    check "$file wiped after the job" "$(file_bytes "$file")" " \r \n"
+done
+
+# Decode mode, the numbers pasted, the same key: the message comes back, as a
+# secret the clipboard history and monitors are asked to leave alone.
+key ctrl+d
+wait_for title_is 'Orvale Quillmark · Decode'
+key ctrl+v
+key Tab
+type_text k
+key Return
+wait_for clipboard_is 'Hi'
+check "decode job gives the message back" "$(clipboard_bytes)" "$(printf 'Hi\n' | bytes_of)"
+targets=$(xclip -o -t TARGETS -selection clipboard 2>/dev/null)
+for format in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
+    check "the decoded message carries the clipboard format $format" "$(grep -cx "$format" <<<"$targets")" 1
+done
+
+# Every character of the code page (Windows-1252) through the clipboard and
+# back: pasted, encoded, the numbers decoded with the same key.
+every=""
+for code in $(seq 32 126) $(seq 160 255); do every+=$(printf "\\u$(printf %04x "$code")"); done
+every+="€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"
+key ctrl+e
+wait_for title_is 'Orvale Quillmark · Encode'
+paste_text "$every"
+key Tab
+type_text k
+key Return
+wait_for bash -c "xclip -o -selection clipboard | grep -q '^[0-9]'"
+key ctrl+d
+wait_for title_is 'Orvale Quillmark · Decode'
+key ctrl+v
+key Tab
+type_text k
+key Return
+wait_for clipboard_is "$every"
+check "every character of the code page comes back" "$(clipboard_bytes)" "$(printf '%s\n' "$every" | bytes_of)"
+
+# Always on Top through the platform layer: the window manager keeps it above.
+focus_main
+key ctrl+f
+wait_for is_above "$window"
+check "Always on Top: the window manager keeps the window above" \
+    "$(is_above "$window" && echo above || echo not)" above
+
+# Exit writes the settings and wipes files that something else wrote.
+for file in key.ect data.ect message.ect; do
+    printf 'left over\r\n' >"$folder/$file"
+done
+key ctrl+q
+wait_for bash -c "! kill -0 $pid"
+check "Exit ends the program" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
+check "settings written at Exit" "$(tail -n 4 "$folder/pos" 2>/dev/null | bytes_of)" \
+    "$(printf ' 2000 \r\n 1 \r\n 1 \r\n 1 \r\n' | bytes_of)"
+for file in key.ect data.ect message.ect; do
+    check "$file wiped at Exit" "$(file_bytes "$file")" " \r \n"
+done
+
+# Started again, the program finds its options where they were left.
+start_program
+if wait_for window_named 'Orvale Quillmark · Encode'; then
+    focus_main
+    sleep 1
+    key ctrl+t
+    wait_for window_named 'Interval is now of: 2 seconds'
+    check "the delay restored" "$(window_named 'Interval is now of: 2 seconds' | wc -l)" 1
+    key Escape
+    wait_for no_window_named 'Interval is now of: 2 seconds'
+    focus_main
+    check "Always on Top restored" "$(is_above "$window" && echo above || echo not)" above
+    xclip -selection clipboard </dev/null
+    key Tab
+    type_text k
+    key Return
+    wait_for clipboard_is '1710 '
+    check "Auto Send to Clipboard restored" "$(xclip -o -selection clipboard 2>/dev/null)" '1710 '
+    focus_main
+    key ctrl+q
+    wait_for bash -c "! kill -0 $pid"
+    check "Exit ends the restarted program" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
+else
+    check "the window showed again" "no" "yes"
+fi
+
+echo "session under wine: $passes passed, $failures failed"
+exit $((failures > 0))
