@@ -6,7 +6,6 @@
 #include "test_support.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QImage>
@@ -24,8 +23,9 @@ using namespace quillmark::frontend::test;
 
 namespace {
 
-// A line in each of the colours that writers commonly set, and the text the
-// colours are shown on where the document sets that too.
+// A line in each of the colours that writers commonly set and in the
+// automatic colour; on a highlight; a link's field result; and a table cell
+// whose shading the box does not show, so that its text is on the page.
 const QByteArray kColouredDocument
     = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
       "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
