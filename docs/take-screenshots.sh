@@ -3,7 +3,9 @@
 # a message encoded, under a window manager in a virtual X server, at normal
 # scale, at twice the scale, on a dark desktop palette and with a large
 # desktop font (the palette and the font set as a desktop sets them, through
-# qt6ct). Needs xvfb, openbox, xdotool, x11-utils, imagemagick and qt6ct.
+# qt6ct); and on the dark palette once more with a rich-text result, a message
+# that is itself a rich-text document encoded and decoded again. Needs xvfb,
+# openbox, xdotool, x11-utils, imagemagick and qt6ct.
 #   docs/take-screenshots.sh [build-dir]
 set -euo pipefail
 docs=$(cd "$(dirname "$0")" && pwd)
@@ -30,9 +32,24 @@ general="DejaVu Sans,$2,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 CONF
 }
 
-shoot() { # file name, then environment settings
-    local name=$1
-    shift
+# From the upper box: types the key and runs the job; the result shows after
+# the job's delay of a second.
+run_job() {
+    xdotool key Tab
+    xdotool type --delay 20 'quill'
+    xdotool key Return
+    sleep 1.5
+}
+
+# A message that is itself a rich-text document: text in the colours writers
+# commonly set, in the automatic colour and highlighted.
+rich_text='{\rtf1\ansi{\colortbl;\red0\green0\blue0;\red0\green0\blue128;\red128\green0\blue0;'
+rich_text+='\red0\green128\blue0;\red255\green255\blue0;}\cf1\b Meet me at noon.\b0\par'
+rich_text+='\cf2 Navy,\cf3  dark red,\cf4  dark green\cf0  and \highlight5 highlighted\highlight0  text.\par}'
+
+shoot() { # file name, result (numbers or rich-text), then environment settings
+    local name=$1 result=$2
+    shift 2
     rm -rf "$work/folder" && mkdir "$work/folder"
     cp "$build/bin/OrvaleQuillmark" "$build/bin/Quillmark" "$work/folder/"
     (cd "$work/folder" && exec env XDG_CONFIG_HOME="$work/config" "$@" ./OrvaleQuillmark) &
@@ -42,11 +59,21 @@ shoot() { # file name, then environment settings
     done
     sleep 1
     xdotool windowfocus --sync "$window"
-    xdotool type --delay 20 'Meet me at noon.'
-    xdotool key Tab
-    xdotool type --delay 20 'quill'
-    xdotool key Return
-    sleep 1.5
+    if [[ $result == rich-text ]]; then
+        # Encoded with the numbers sent to the clipboard, pasted into Decode,
+        # decoded; then the cursor put at the start, so that the result shows
+        # without the selection that the end of a job gives it.
+        xdotool key ctrl+s
+        xdotool type --delay 20 "$rich_text"
+        run_job
+        xdotool key ctrl+d ctrl+v
+        run_job
+        xdotool key ctrl+Home
+        sleep 0.5
+    else
+        xdotool type --delay 20 'Meet me at noon.'
+        run_job
+    fi
     # The frame: the client area grown by the extents the window manager set.
     local left right top bottom x y width height
     read -r left right top bottom <<<"$(xprop -id "$window" -notype _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
@@ -60,9 +87,10 @@ shoot() { # file name, then environment settings
 }
 
 theme default 10
-shoot screenshot.png QT_QPA_PLATFORMTHEME=qt6ct
-shoot screenshot-2x.png QT_QPA_PLATFORMTHEME=qt6ct QT_SCALE_FACTOR=2
+shoot screenshot.png numbers QT_QPA_PLATFORMTHEME=qt6ct
+shoot screenshot-2x.png numbers QT_QPA_PLATFORMTHEME=qt6ct QT_SCALE_FACTOR=2
 theme darker 10
-shoot screenshot-dark.png QT_QPA_PLATFORMTHEME=qt6ct
+shoot screenshot-dark.png numbers QT_QPA_PLATFORMTHEME=qt6ct
+shoot screenshot-dark-rich-text.png rich-text QT_QPA_PLATFORMTHEME=qt6ct
 theme default 16
-shoot screenshot-large-font.png QT_QPA_PLATFORMTHEME=qt6ct
+shoot screenshot-large-font.png numbers QT_QPA_PLATFORMTHEME=qt6ct

@@ -6,8 +6,10 @@
 #include "quillmark/frontend/qt_platform.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QEvent>
 #include <QList>
+#include <QPalette>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -147,6 +149,13 @@ public:
     }
     int count = 0;
 };
+
+// The contrast ratio of two colours as the web's accessibility guidelines
+// define it: 1 for equal colours up to 21 for black on white.
+double contrast(const QColor& a, const QColor& b);
+
+// A dark desktop palette of the kind dark themes set.
+QPalette darkPalette();
 
 inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");
 

@@ -127,7 +127,7 @@ void MainWindow::start_engine_job(EngineMode mode)
 {
     const std::filesystem::path folder = folderPath();
     if (mode == EngineMode::Decode)
-        m_text1->clear();
+        ResultFeed::of(*m_text1).clear();
 
     QString text = boxText(*m_text3->document());
     text.replace(u'\n', QLatin1String("\r\n"));

@@ -8,6 +8,7 @@
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
 #include "quillmark/richtext/text_codec.h"
+#include "result_feed.h"
 #include "style.h"
 #include "window_parts.h"
 
@@ -343,9 +344,10 @@ void MainWindow::switchMode(EngineMode mode)
 void MainWindow::clearAll()
 {
     // Emptied together with their undo history, so that no undo brings the
-    // key or a message back: QTextEdit::clear() and QLineEdit::setText() drop
-    // the history, where QLineEdit::clear() is itself a step that can be undone.
-    m_text1->clear();
+    // key or a message back: QTextEdit::clear() (which the result feed's
+    // clear() calls) and QLineEdit::setText() drop the history, where
+    // QLineEdit::clear() is itself a step that can be undone.
+    ResultFeed::of(*m_text1).clear();
     m_text3->clear();
     m_tkey->setText(QString());
     focusBox(m_text3);

@@ -163,7 +163,7 @@ ResultFeed& ResultFeed::of(QTextEdit& box)
     return *new ResultFeed(box);
 }
 
-ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box)
+ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box), m_page(box)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
@@ -201,6 +201,7 @@ void ResultFeed::showPlain(QString text)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
     m_inserting = false;
+    m_page.setRichText(false);
     m_lines = std::make_unique<DisplayLines>(m_text, document.defaultFont(), wrapWidth(m_box));
     m_lineHeight = std::max<qreal>(QFontMetricsF(document.defaultFont()).lineSpacing(), 1);
     feed(kTurnNanoseconds, kShownAtOnce);
@@ -215,6 +216,13 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
     m_inserting = true;
     richtext::loadDocument(*m_document, bytes, codec);
     m_inserting = false;
+    m_page.setRichText(true);
+}
+
+void ResultFeed::clear()
+{
+    m_box.clear();
+    m_page.setRichText(false);
 }
 
 QString ResultFeed::text() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result_page.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,6 +45,9 @@ class DisplayLines;
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
 // own text.
+//
+// A rich-text result is shown on its own page (ResultPage) until the box is
+// given a plain result or emptied with clear(); the user's own edits keep it.
 class ResultFeed final : public QObject {
     Q_OBJECT
 
@@ -66,6 +71,8 @@ public:
     // Replaces the box's content with the rich-text document `bytes` at once,
     // formatted, within the reader's own guards.
     void showRichText(QByteArrayView bytes, const TextCodec& codec);
+    // Empties the box, its undo history too.
+    void clear();
     // The exact text the box shows or is still being given.
     QString text() const;
     // Whether part of a result is still to come.
@@ -79,6 +86,7 @@ private:
     void documentChanged();
 
     QTextEdit& m_box;
+    ResultPage m_page;
     QPointer<QTextDocument> m_document;
     QTimer m_timer;
     std::unique_ptr<DisplayLines> m_lines;
