@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,24 +22,15 @@ class DisplayLines;
 // Shows a result in the result box without holding up the window, and keeps
 // the result's exact text apart from what the box lays out.
 //
-// Qt lays out a box's document a paragraph at a time, in time that grows with
-// the paragraph's length, and a result of numbers is one paragraph: ten
-// megabytes of it froze the window for ten seconds. So a plain result goes
-// into the box a slice per turn of the event loop, each slice a few
-// milliseconds of work, and in paragraphs of bounded length: a paragraph
-// longer than kLongParagraph is shown as blocks of about kBlockChars
-// characters that end where the box would wrap its line anyway (a blank there
-// becomes the block's end), and short lines share blocks (as line
-// separators) once the result is large. The box then reports a line end for
-// such a blank; what text() returns, and so what a job hands on, is the
-// result itself, character for character.
-//
 // Qt's layout goes round for ever in a document taller than 8,388,607 pixels
 // (INT_MAX / 256), which half a million empty lines reach. The feed stops
 // where the box is laid out kTallest pixels high: the box shows the result up
-// to there, and text() is still the whole result. Near that height a slice
-// holds fewer characters, and so fewer lines, than half the lines that still
-// fit.
+// to there and says so in a last line of its own, and text() is still the
+// whole result. Near that height a slice holds fewer characters, and so fewer
+// lines, than half the lines that still fit.
+//
+// What the user copies from the box by hand is the result's own characters
+// too (textAt()): the box's positions are mapped back onto the result.
 //
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
@@ -57,6 +49,8 @@ public:
 
     // The feed of `box`, made on first use as a child of the box.
     static ResultFeed& of(QTextEdit& box);
+    // The feed of `box` if it has one.
+    static const ResultFeed* find(const QTextEdit& box);
     ~ResultFeed() override;
 
     // Replaces the box's content with `text`, a plain result: as much as a
@@ -68,6 +62,13 @@ public:
     void showRichText(QByteArrayView bytes, const TextCodec& codec);
     // The exact text the box shows or is still being given.
     QString text() const;
+    // The exact characters that the box's positions `from` to `to` stand for.
+    // A range that reaches the end of the result's part of the box reaches the
+    // end of the result, the part still to come or beyond what the box can
+    // lay out included.
+    QString textAt(int from, int to) const;
+    // Whether the box shows a rich-text result, formatted.
+    bool showsRichText() const { return m_rich; }
     // Whether part of a result is still to come.
     bool isFeeding() const { return m_timer.isActive(); }
 
@@ -76,7 +77,10 @@ private:
     void attach();
     void feed(qint64 budgetNanoseconds, qsizetype atLeast);
     void finish();
+    void sayWhereTheBoxEnds();
     void documentChanged();
+    // The position in the result of the box's position `position`.
+    qsizetype resultPosition(int position) const;
 
     QTextEdit& m_box;
     QPointer<QTextDocument> m_document;
@@ -84,6 +88,12 @@ private:
     std::unique_ptr<DisplayLines> m_lines;
     QString m_text;
     bool m_exact = false; // m_text is what the box shows
+    bool m_rich = false;
+    // The box's positions of the block ends that stand for no character of
+    // the result (inside a long run without a blank), in order.
+    QList<int> m_insertedEnds;
+    // The box's position where the part of the result it has been given ends.
+    int m_shownEnd = 0;
     bool m_inserting = false;
     bool m_undo = true;
     qsizetype m_slice = 16384;
