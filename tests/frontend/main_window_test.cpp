@@ -63,6 +63,8 @@ private slots:
     void enterInKeyRunsTheVisibleButton_data();
     void enterInKeyRunsTheVisibleButton();
     void enterInKeyRunsEvenWhenTheButtonIsDisabled();
+    void onlyAnEnterGivingCode13StartsAJob_data();
+    void onlyAnEnterGivingCode13StartsAJob();
     void otherKeysInKeyStartNothing();
 
     void accessKeysFromEveryBox_data();
@@ -452,6 +454,61 @@ void MainWindowTest::enterInKeyRunsEvenWhenTheButtonIsDisabled()
     QCOMPARE(fixture.platform.startedPrograms.size(), 2);
     QCOMPARE(fixture.platform.workingFolders.last(), QDir(fixture.folder.path()).absolutePath());
     QCOMPARE(fixture.child<QTimer>("te")->isActive(), true);
+}
+
+void MainWindowTest::onlyAnEnterGivingCode13StartsAJob_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("starts");
+
+    struct Press {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool givesCode13;
+    };
+    const Press presses[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, true},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, true},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Shift+keypad Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, true},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false},
+        {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, false},
+        {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, false},
+        {"Alt+keypad Enter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, false},
+        {"Meta+Enter", Qt::Key_Return, Qt::MetaModifier, false},
+    };
+    // In the key field alone, and there only the keys that give code 13.
+    for (const char* box : {"tkey", "Text3", "Text1"}) {
+        for (const Press& press : presses) {
+            QTest::addRow("%s in %s", press.name, box)
+                << box << press.key << press.modifiers << (press.givesCode13 && qstrcmp(box, "tkey") == 0);
+        }
+    }
+}
+
+void MainWindowTest::onlyAnEnterGivingCode13StartsAJob()
+{
+    QFETCH(QString, box);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, starts);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+    auto* target = window.findChild<QWidget*>(box);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, key, modifiers);
+
+    QCOMPARE(fixture.platform.startedPrograms.size(), starts ? 1 : 0);
+    QCOMPARE(fixture.child<QPushButton>("Command2")->isEnabled(), !starts);
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), starts ? QByteArray(" 0 \r\nk\r\n") : kEmptyLine);
 }
 
 void MainWindowTest::otherKeysInKeyStartNothing()
