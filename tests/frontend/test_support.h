@@ -118,8 +118,9 @@ class JobDriver {
 public:
     explicit JobDriver(WindowFixture& fixture, EngineMode mode = EngineMode::Encode);
 
-    // Puts `text` in the upper box and types `key` into the key field (ASCII
-    // through the keyboard; anything else inserted as a paste would).
+    // Puts `text` in the upper box and types `key` into the key field
+    // (printable ASCII through the keyboard; anything else inserted as a
+    // paste would).
     void type(const QString& text, const QString& key);
     QPushButton* button();
     QTimer* timer();
