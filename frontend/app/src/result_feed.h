@@ -22,15 +22,26 @@ class DisplayLines;
 // Shows a result in the result box without holding up the window, and keeps
 // the result's exact text apart from what the box lays out.
 //
+// Qt lays out a box's document a paragraph at a time, in time that grows with
+// the paragraph's length, and a result of numbers is one paragraph: ten
+// megabytes of it froze the window for ten seconds. So a plain result goes
+// into the box a slice per turn of the event loop, each slice a few
+// milliseconds of work, and in paragraphs of bounded length: a paragraph
+// longer than kLongParagraph is shown as blocks of about kBlockChars
+// characters that end where the box would wrap its line anyway (a blank there
+// becomes the block's end), and short lines share blocks (as line
+// separators) once the result is large. The box then reports a line end for
+// such a blank; what text() returns, and so what a job hands on, is the
+// result itself, character for character, and so is what the user copies
+// from the box by hand (textAt()), the box's positions mapped back onto the
+// result's.
+//
 // Qt's layout goes round for ever in a document taller than 8,388,607 pixels
 // (INT_MAX / 256), which half a million empty lines reach. The feed stops
 // where the box is laid out kTallest pixels high: the box shows the result up
 // to there and says so in a last line of its own, and text() is still the
 // whole result. Near that height a slice holds fewer characters, and so fewer
 // lines, than half the lines that still fit.
-//
-// What the user copies from the box by hand is the result's own characters
-// too (textAt()): the box's positions are mapped back onto the result.
 //
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
