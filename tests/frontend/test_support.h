@@ -150,5 +150,8 @@ public:
 };
 
 inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");
+// The window's title in each mode.
+inline const QString kEncodeCaption = QStringLiteral("Orvale Quillmark \u00B7 Encode");
+inline const QString kDecodeCaption = QStringLiteral("Orvale Quillmark \u00B7 Decode");
 
 } // namespace quillmark::frontend::test
