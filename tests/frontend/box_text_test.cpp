@@ -1,7 +1,9 @@
-// What the message boxes take in and hand on: every character the user types
-// or pastes into the upper box reaches data.ect as it is (and so comes back
-// from the engine), and a paste or a drop brings in plain text only, opening
-// nothing that pasted markup names.
+// What the message boxes and the key field take in and hand on: every
+// character of the code page that the user types or pastes into the upper box
+// reaches data.ect as it is (and so comes back from the engine), a character
+// outside it is shown at once as the '?' it will be sent as, with a notice
+// that names it, a paste or a drop brings in plain text only, opening nothing
+// that pasted markup names, and a key ends at its first line end.
 
 #include "test_support.h"
 
@@ -12,14 +14,18 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QUrl>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -66,25 +72,30 @@ QString fromCp1252(const QByteArray& bytes)
     return text;
 }
 
-// Types `text` into `box` one key at a time, each key carrying its character.
-void typeInto(QWidget* box, const QString& text)
+// Types `text` into `field` one key at a time, each key carrying its
+// character (both halves of a surrogate pair).
+void typeInto(QWidget* field, const QString& text)
 {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
 }
 
-// Pastes `data` into `box` with Ctrl+V.
-void pasteInto(QTextEdit* box, QMimeData* data)
+// Pastes `data` into `field` with Ctrl+V.
+void pasteInto(QWidget* field, QMimeData* data)
 {
     QGuiApplication::clipboard()->setMimeData(data);
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Drops `data` onto `box` as a drag from another program would.
-void dropOnto(QTextEdit* box, const QMimeData* data)
+// Drops `data` onto `field` as a drag from another program would.
+void dropOnto(QWidget* field, const QMimeData* data)
 {
-    QWidget* target = box->viewport();
+    auto* box = qobject_cast<QTextEdit*>(field);
+    QWidget* target = box != nullptr ? box->viewport() : field;
     const QPointF where(4, 4);
     QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
@@ -92,6 +103,58 @@ void dropOnto(QTextEdit* box, const QMimeData* data)
     QCoreApplication::sendEvent(target, &move);
     QDropEvent drop(where, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
+}
+
+// Gives `text` to `field` the way `how` names: "typed", "Ctrl+V",
+// "Shift+Insert", "context menu" (its Paste), "drop" (from another program),
+// "input method" (its commit).
+void give(QWidget* field, const QString& how, const QString& text)
+{
+    field->setFocus();
+    if (how == u"typed") {
+        typeInto(field, text);
+    } else if (how == u"input method") {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(field, &commit);
+    } else {
+        auto* data = new QMimeData;
+        data->setText(text);
+        if (how == u"drop") {
+            dropOnto(field, data);
+            delete data;
+            return;
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (how == u"Ctrl+V") {
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == u"Shift+Insert") {
+            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QVERIFY2(how == u"context menu", qPrintable(how));
+            // Both kinds of field build their menu this way; only a box names the items.
+            QMenu* menu = nullptr;
+            if (auto* box = qobject_cast<QTextEdit*>(field))
+                menu = box->createStandardContextMenu();
+            else
+                menu = qobject_cast<QLineEdit*>(field)->createStandardContextMenu();
+            const std::unique_ptr<QMenu> owner(menu);
+            for (QAction* item : menu->actions()) {
+                if (item->objectName() == u"edit-paste" || item->text().startsWith(u"&Paste"))
+                    item->trigger();
+            }
+        }
+    }
+}
+
+// What a field holds: the key field's text, or a box's with each of Qt's
+// line ends as '\n' and every other character as it is.
+QString heldText(QWidget* field)
+{
+    if (auto* key = qobject_cast<QLineEdit*>(field))
+        return key->text();
+    QString text = qobject_cast<QTextEdit*>(field)->document()->toRawText();
+    return text.replace(QChar(QChar::ParagraphSeparator), u'\n').replace(QChar(QChar::LineSeparator), u'\n');
 }
 
 #ifdef Q_OS_UNIX
@@ -151,6 +214,11 @@ private slots:
     void pastedMarkupGivesPlainTextAndOpensNothing();
     void textInTheSystemCodePage_data();
     void textInTheSystemCodePage();
+    void charactersOutsideTheCodePage_data();
+    void charactersOutsideTheCodePage();
+    void undoTakesBackAPasteWithWhatItBecame();
+    void keyEndsAtItsFirstLineEnd_data();
+    void keyEndsAtItsFirstLineEnd();
 };
 
 void BoxTextTest::upperBoxReachesDataFileUnchanged_data()
@@ -339,6 +407,191 @@ void BoxTextTest::textInTheSystemCodePage()
     QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), bytes + "\r\n"));
     QVERIFY(job.finish());
     QCOMPARE(QGuiApplication::clipboard()->text(), text + u'\n');
+}
+
+void BoxTextTest::charactersOutsideTheCodePage_data()
+{
+    QTest::addColumn<std::optional<int>>("activeCodePage");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("sent"); // the text's bytes in data.ect, or the key's in key.ect
+    QTest::addColumn<QString>("notice"); // none where empty
+
+    const std::optional<int> none; // Linux: Windows-1252
+    const auto named = [](int page, const QString& which) {
+        return QStringLiteral("Code page %1 cannot hold %2: each became \"?\", as the engine will get it.")
+            .arg(QString::number(page), which);
+    };
+    const QString hiddenKey = named(1252, QStringLiteral("some characters given to the hidden key"));
+
+    QTest::newRow("Cyrillic pasted into Text3")
+        << none << "Text3"
+        << "Ctrl+V" << false << u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440\nok"_qs
+        << u"??????, ???\nok"_qs << QByteArray("??????, ???\r\nok")
+        << named(1252, u"\u041F \u0440 \u0438 \u0432 \u0435 \u0442 \u043C"_qs);
+    QTest::newRow("an emoji and a CJK character typed into Text3")
+        << none << "Text3"
+        << "typed" << false << u"a\U0001F600b\u4E2D"_qs << u"a?b?"_qs << QByteArray("a?b?")
+        << named(1252, u"\u4E2D"_qs);
+    QTest::newRow("an unseen character dropped on Text3 is named by its code")
+        << none << "Text3"
+        << "drop" << false << u"a\u200Bb\u00A0c"_qs << u"a?b\u00A0c"_qs
+        << QByteArray("a?b\xA0"
+                      "c")
+        << named(1252, u"U+200B"_qs);
+    QTest::newRow("fifteen characters from the context menu, twelve named")
+        << none << "Text3"
+        << "context menu" << false
+        << u"\u0401\u0402\u0403\u0404\u0405\u0406\u0407\u0408\u0409\u040A\u040B\u040C\u040D\u040E\u040F"_qs
+        << QString(15, u'?') << QByteArray(15, '?')
+        << named(
+               1252, u"\u0401 \u0402 \u0403 \u0404 \u0405 \u0406 \u0407 \u0408 \u0409 \u040A \u040B \u040C \u2026"_qs);
+    QTest::newRow("Windows-1252 text pasted into Text3 stays")
+        << none << "Text3"
+        << "Ctrl+V" << false << u"\u20AC \u00E9\u00A0\u00FF \u0178\tx\u0081"_qs
+        << u"\u20AC \u00E9\u00A0\u00FF \u0178\tx\u0081"_qs << QByteArray("\x80 \xE9\xA0\xFF \x9F\tx\x81") << QString();
+    QTest::newRow("Cyrillic key pasted") << none << "tkey"
+                                         << "Ctrl+V" << false << u"\u043F\u0430\u0440\u043E\u043B\u044C"_qs
+                                         << u"??????"_qs << QByteArray("??????")
+                                         << named(1252, u"\u043F \u0430 \u0440 \u043E \u043B \u044C"_qs);
+    QTest::newRow("Cyrillic key typed") << none << "tkey"
+                                        << "typed" << false << u"\u0436\u0436"_qs << u"??"_qs << QByteArray("??")
+                                        << named(1252, u"\u0436"_qs);
+    QTest::newRow("Cyrillic key typed while hidden")
+        << none << "tkey"
+        << "typed" << true << u"\u0436\u0436"_qs << u"??"_qs << QByteArray("??") << hiddenKey;
+    QTest::newRow("Cyrillic key pasted while hidden")
+        << none << "tkey"
+        << "Ctrl+V" << true << u"k\u0436"_qs << u"k?"_qs << QByteArray("k?") << hiddenKey;
+    QTest::newRow("Windows-1252 key stays")
+        << none << "tkey"
+        << "Ctrl+V" << false << u"\u20AC\u00E9\u00A0\u00FF"_qs << u"\u20AC\u00E9\u00A0\u00FF"_qs
+        << QByteArray("\x80\xE9\xA0\xFF") << QString();
+    QTest::newRow("1251: Cyrillic text stays") << std::optional<int>(1251) << "Text3"
+                                               << "Ctrl+V" << false << u"\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC"_qs
+                                               << u"\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC"_qs
+                                               << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2 \x88") << QString();
+    QTest::newRow("1251: Cyrillic key typed stays")
+        << std::optional<int>(1251) << "tkey"
+        << "typed" << false << u"\u043F\u0430\u0440\u043E\u043B\u044C"_qs << u"\u043F\u0430\u0440\u043E\u043B\u044C"_qs
+        << QByteArray("\xEF\xE0\xF0\xEE\xEB\xFC") << QString();
+    QTest::newRow("1251: a Latin letter it lacks, in the key")
+        << std::optional<int>(1251) << "tkey"
+        << "Ctrl+V" << false << u"caf\u00E9"_qs << u"caf?"_qs << QByteArray("caf?") << named(1251, u"\u00E9"_qs);
+    QTest::newRow("1253: Cyrillic from an input method into Greek text")
+        << std::optional<int>(1253) << "Text3"
+        << "input method" << false << u"\u03A9\u0436"_qs << u"\u03A9?"_qs << QByteArray("\xD9?")
+        << named(1253, u"\u0436"_qs);
+}
+
+// What the user sees in the field the moment the text comes in is what
+// reaches the transfer file; a notice by the field names what became '?'.
+void BoxTextTest::charactersOutsideTheCodePage()
+{
+    QFETCH(std::optional<int>, activeCodePage);
+    QFETCH(QString, field);
+    QFETCH(QString, how);
+    QFETCH(bool, hidden);
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, notice);
+
+    WindowFixture fixture;
+    fixture.platform.codePage = activeCodePage;
+    fixture.open();
+    if (hidden)
+        fixture.child<QAction>("passcar")->trigger();
+    JobDriver job(fixture);
+    auto* target = fixture.child<QWidget>(field.toLatin1().constData());
+    QVERIFY(!QToolTip::isVisible());
+
+    give(target, how, given);
+
+    QCOMPARE(heldText(target), shown);
+    QCOMPARE(QToolTip::isVisible(), !notice.isEmpty());
+    if (!notice.isEmpty())
+        QCOMPARE(QToolTip::text(), notice);
+    const bool key = field == u"tkey";
+    if (!key)
+        fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+    job.start();
+    if (key)
+        QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), " 0 \r\n" + sent + "\r\n");
+    else
+        QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), sent + "\r\n");
+}
+
+// The characters a paste brought and the '?' they became are one step: undone
+// together, never leaving what the code page cannot hold in the box.
+void BoxTextTest::undoTakesBackAPasteWithWhatItBecame()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* text3 = fixture.child<QTextEdit>("Text3");
+    give(text3, QStringLiteral("typed"), QStringLiteral("ok "));
+    give(text3, QStringLiteral("Ctrl+V"), u"\u0436x\u0436"_qs);
+    QCOMPARE(heldText(text3), u"ok ?x?"_qs);
+
+    QTest::keyClick(text3, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(heldText(text3), u"ok "_qs);
+    QTest::keyClick(text3, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(heldText(text3), u"ok ?x?"_qs);
+}
+
+void BoxTextTest::keyEndsAtItsFirstLineEnd_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("before"); // the key before, '|' where the cursor is
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("key");
+
+    const std::pair<const char*, QString> ends[] = {{"CR", u"\r"_qs}, {"LF", u"\n"_qs}, {"CR LF", u"\r\n"_qs}};
+    for (const auto& [name, end] : ends) {
+        QTest::addRow("%s at the start", name) << "Ctrl+V" << false << "|" << end + QStringLiteral("abc") << "";
+        QTest::addRow("%s in the middle", name)
+            << "Ctrl+V" << false << "|" << QStringLiteral("ab") + end + QStringLiteral("cd") << "ab";
+        QTest::addRow("%s at the end", name) << "Ctrl+V" << false << "|" << QStringLiteral("abc") + end << "abc";
+    }
+    QTest::newRow("lines pasted into the middle of a key") << "Ctrl+V" << false << "x|y" << u"a\r\nb\nc"_qs << "xay";
+    QTest::newRow("with Shift+Insert") << "Shift+Insert" << false << "k|" << u"ey\r\nmore"_qs << "key";
+    QTest::newRow("from the context menu") << "context menu" << false << "|" << u"key\nmore"_qs << "key";
+    QTest::newRow("dropped") << "drop" << false << "|" << u"key\rmore"_qs << "key";
+    QTest::newRow("from an input method") << "input method" << false << "|" << u"key\r\nmore"_qs << "key";
+    QTest::newRow("pasted while hidden") << "Ctrl+V" << true << "|" << u"abc\r\ndef"_qs << "abc";
+}
+
+// A key is one line: what comes into the key field ends at its first line
+// end, and key.ect holds that one line.
+void BoxTextTest::keyEndsAtItsFirstLineEnd()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, hidden);
+    QFETCH(QString, before);
+    QFETCH(QString, given);
+    QFETCH(QString, key);
+
+    WindowFixture fixture;
+    fixture.open();
+    if (hidden)
+        fixture.child<QAction>("passcar")->trigger();
+    JobDriver job(fixture);
+    auto* field = fixture.child<QLineEdit>("tkey");
+    const auto cursor = static_cast<int>(before.indexOf(u'|'));
+    field->setText(QString(before).remove(u'|'));
+    field->setCursorPosition(cursor);
+
+    give(field, how, given);
+
+    QCOMPARE(field->text(), key);
+    // The cursor stands after what was kept of the text given.
+    QCOMPARE(field->cursorPosition(), cursor + key.size() - (before.size() - 1));
+    job.start();
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), " 0 \r\n" + key.toLatin1() + "\r\n");
 }
 
 QTEST_MAIN(BoxTextTest)

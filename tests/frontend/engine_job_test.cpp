@@ -85,6 +85,16 @@ void EngineJobTest::realJob_data()
     QTest::newRow("decode a high character") << "decode"
                                              << "-3933"
                                              << "k" << QByteArray("\xe9") << "\u00e9";
+    // The key field takes a pasted key's first line (the engine itself would
+    // read a lone CR as part of the key), and shows what it cannot hold as the
+    // '?' the engine gets: "??" has the digest 32 + 2 * (63 + 32) = 222.
+    QTest::newRow("encode with a pasted key of two lines, a lone CR between")
+        << "encode"
+        << "AB"
+        << "k\rsecond line" << QByteArray("11115 11286 1710 ") << "11115 11286 1710 ";
+    QTest::newRow("encode with a Cyrillic key")
+        << "encode"
+        << "AB" << u"\u0436\u0436"_qs << QByteArray("14430 14652 2220 ") << "14430 14652 2220 ";
     QTest::newRow("encode without a key") << "encode"
                                           << "AB"
                                           << "" << QByteArray("#error4\r\n") << "#error4\n";

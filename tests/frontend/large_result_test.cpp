@@ -1,6 +1,7 @@
 // Large and unusual results: whole and exact in Textclip and on the
 // clipboard as soon as the job ends, shown in the box without holding up the
-// window, and replaced whole by the next job's result.
+// window, copied from the box by hand as they are, and replaced whole by the
+// next job's result.
 
 #include "test_support.h"
 
@@ -8,13 +9,19 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <memory>
 
 using namespace quillmark;
 using namespace quillmark::frontend;
@@ -62,6 +69,16 @@ QString rawText(const QTextDocument& document)
     return text;
 }
 
+// Runs the item `name` ("select-all", "edit-copy") of the box's own context menu.
+void runContextItem(QTextEdit* box, const char* name)
+{
+    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    auto* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    QVERIFY(item != nullptr);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+}
+
 } // namespace
 
 class LargeResultTest : public QObject {
@@ -74,6 +91,8 @@ private slots:
     void largeResultArrivesWhole();
     void resultCharactersHandedOnExactly_data();
     void resultCharactersHandedOnExactly();
+    void handCopyIsTheResultsOwnText_data();
+    void handCopyIsTheResultsOwnText();
     void tallResultDoesNotHangTheWindow();
     void jobStartedWhileALargeResultIsShown_data();
     void jobStartedWhileALargeResultIsShown();
@@ -163,9 +182,87 @@ void LargeResultTest::resultCharactersHandedOnExactly()
     QCOMPARE(rawText(*fixture.child<QPlainTextEdit>("Textclip")->document()), expected);
 }
 
+void LargeResultTest::handCopyIsTheResultsOwnText_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("upTo"); // empty: Select All; else from the start to where this stands
+    QTest::addColumn<bool>("whileFilling");
+    QTest::addColumn<QString>("copyBy");
+    QTest::addColumn<QString>("exact"); // null: the box's own text
+    QTest::addColumn<QStringList>("formats");
+
+    // Each result ends in a line of its own, so that the box is seen to be full.
+    const QByteArray numbers = numbersResult(6'000'000) + "\r\nthe end";
+    const QString numbersText = QString::fromLatin1(numbers).replace(QStringLiteral("\r\n"), u"\n"_qs);
+    const QStringList plain{QStringLiteral("text/plain")};
+    QTest::newRow("numbers over the block limit, Select All and Ctrl+C while the box fills")
+        << numbers << QString() << true << "Ctrl+C" << numbersText << plain;
+    QTest::newRow("numbers over the block limit, Select All and Copy once the box is full")
+        << numbers << QString() << false << "context menu" << numbersText << plain;
+    QTest::newRow("a run without a blank over the block limit, copied to its end")
+        << QByteArray(100000, 'x') + " tail\r\nthe end"
+        << "tail" << false << "Ctrl+C" << QString(100000, u'x') + u' ' << plain;
+    QTest::newRow("no-break spaces") << QByteArray("a\xA0"
+                                                   "b\xA0\r\nthe end")
+                                     << QString() << false << "Ctrl+C" << u"a\u00A0b\u00A0\nthe end"_qs << plain;
+    QTest::newRow("a formatted result keeps its looks")
+        << QByteArray("{\\rtf1\\ansi {\\b bold}\\~plain\\par the end}") << QString() << false << "Ctrl+C" << QString()
+        << QStringList{QStringLiteral("text/html"), QStringLiteral("text/plain")};
+}
+
+// What the user copies from the lower box by hand is the characters of the
+// result that the selection covers, as the file held them: not the blocks the
+// box shows a long line in, and all of it once the job has ended, even while
+// the box still fills.
+void LargeResultTest::handCopyIsTheResultsOwnText()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QString, upTo);
+    QFETCH(bool, whileFilling);
+    QFETCH(QString, copyBy);
+    QFETCH(QString, exact);
+    QFETCH(QStringList, formats);
+
+    WindowFixture fixture;
+    fixture.open();
+    JobDriver job(fixture, EngineMode::Decode);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
+    QVERIFY(job.finish());
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    if (whileFilling)
+        QVERIFY(text1->document()->characterCount() - 1 < exact.size());
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(text1->document()->lastBlock().text().endsWith(u"the end"), 60000);
+
+    QString expected = exact.isNull() ? rawText(*text1->document()) : exact;
+    if (upTo.isEmpty()) {
+        runContextItem(text1, "select-all");
+    } else {
+        const QTextCursor found = text1->document()->find(upTo);
+        QVERIFY(!found.isNull());
+        QTextCursor selection(text1->document());
+        selection.setPosition(found.selectionStart(), QTextCursor::KeepAnchor);
+        text1->setTextCursor(selection);
+        expected = expected.left(expected.indexOf(upTo));
+    }
+    QGuiApplication::clipboard()->clear();
+    if (copyBy == u"Ctrl+C")
+        QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+    else
+        runContextItem(text1, "edit-copy");
+
+    QCOMPARE(clipboardText().size(), expected.size());
+    QVERIFY(clipboardText() == expected);
+    QStringList offered = QGuiApplication::clipboard()->mimeData()->formats();
+    offered.sort();
+    QCOMPARE(offered, formats);
+}
+
 // Half a million empty lines are taller than Qt can lay out (past 8,388,607
-// pixels its layout goes round for ever): the box shows what it can hold, the
-// clipboard has all of it, and the window goes on answering.
+// pixels its layout goes round for ever): the box shows what it can hold and
+// says so in its last line, the clipboard has all of it, a copy of the box
+// too, and the window goes on answering.
 void LargeResultTest::tallResultDoesNotHangTheWindow()
 {
     constexpr int kLines = 600000;
@@ -190,6 +287,22 @@ void LargeResultTest::tallResultDoesNotHangTheWindow()
     text1->viewport()->repaint();
     QVERIFY(layout.documentSize().height() < 8'388'607);
     QCOMPARE(window.findChild<QAction*>(QStringLiteral("encode"))->isEnabled(), true);
+
+    QTRY_VERIFY_WITH_TIMEOUT(text1->document()->lastBlock().text().startsWith(u"The box shows"), 60000);
+    // Every character before the notice's own paragraph is one of the result's line ends.
+    const QTextBlock notice = text1->document()->lastBlock();
+    const int shownLines = notice.position() - 1;
+    QVERIFY(shownLines > kLines / 2 && shownLines < kLines);
+    QCOMPARE(notice.text(),
+        QStringLiteral(
+            "The box shows the first %1 of the result's %2 lines. Select All and Copy give the whole result.")
+            .arg(shownLines)
+            .arg(kLines));
+    QCOMPARE(notice.begin().fragment().charFormat().fontItalic(), true);
+    QGuiApplication::clipboard()->clear();
+    runContextItem(text1, "select-all");
+    QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(clipboardText() == QString(kLines, u'\n'));
 }
 
 void LargeResultTest::jobStartedWhileALargeResultIsShown_data()

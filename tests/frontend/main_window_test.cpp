@@ -1,9 +1,7 @@
-// The main window: its controls, menus, modes, Clear All, focus rules, the
-// Enter key in the key field, and the menu shortcuts from inside every box.
+// The main window: its controls, menus, modes, Clear All and focus rules.
+// Its keys are in window_keys_test.
 
 #include "test_support.h"
-
-#include "quillmark/frontend/about_box.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,7 +10,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -23,8 +20,6 @@ using namespace quillmark::frontend::test;
 
 namespace {
 
-const QString kEncodeCaption = QStringLiteral("Orvale Quillmark \u00B7 Encode");
-const QString kDecodeCaption = QStringLiteral("Orvale Quillmark \u00B7 Decode");
 const QByteArray kJunk = QByteArrayLiteral(" 1 \r\nsecret\r\n");
 
 QString selectedText(QTextEdit* box)
@@ -59,21 +54,6 @@ private slots:
     void clearAllTouchesOnlyTheFields();
     void focusIntoABoxSelectsAll_data();
     void focusIntoABoxSelectsAll();
-
-    void enterInKeyRunsTheVisibleButton_data();
-    void enterInKeyRunsTheVisibleButton();
-    void enterInKeyRunsEvenWhenTheButtonIsDisabled();
-    void otherKeysInKeyStartNothing();
-
-    void accessKeysFromEveryBox_data();
-    void accessKeysFromEveryBox();
-    void accessKeyOfTheHiddenButtonDoesNothing();
-    void menuAccessKeysFromTheKeyField_data();
-    void menuAccessKeysFromTheKeyField();
-    void shortcutsWinInEveryBox_data();
-    void shortcutsWinInEveryBox();
-    void ctrlAInUpperBoxOpensAboutInsteadOfSelecting();
-    void ctrlDInUpperBoxSwitchesToDecode();
 };
 
 void MainWindowTest::controls_data()
@@ -401,216 +381,6 @@ void MainWindowTest::focusIntoABoxSelectsAll()
     QCOMPARE(target->textCursor().selectionStart(), 0);
     QCOMPARE(target->textCursor().selectionEnd(), target->document()->characterCount() - 1);
     QCOMPARE(selectedText(target), QStringLiteral("first line\u2029second line"));
-}
-
-void MainWindowTest::enterInKeyRunsTheVisibleButton_data()
-{
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QByteArray>("keyFile");
-    QTest::addColumn<QString>("button");
-
-    QTest::newRow("encode") << "encode" << QByteArray(" 0 \r\nk\r\n") << "Command2";
-    QTest::newRow("decode") << "decode" << QByteArray(" 1 \r\nk\r\n") << "Command1";
-}
-
-void MainWindowTest::enterInKeyRunsTheVisibleButton()
-{
-    QFETCH(QString, mode);
-    QFETCH(QByteArray, keyFile);
-    QFETCH(QString, button);
-
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    window.findChild<QAction*>(mode)->trigger();
-    auto* key = fixture.child<QLineEdit>("tkey");
-    key->setFocus();
-    QTest::keyClicks(key, QStringLiteral("k"));
-    QSignalSpy returns(key, &QLineEdit::returnPressed);
-
-    QTest::keyClick(key, Qt::Key_Return);
-
-    QCOMPARE(fixture.platform.startedPrograms, QStringList{window.enginePath()});
-    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), keyFile);
-    QCOMPARE(window.findChild<QPushButton*>(button)->isEnabled(), false);
-    // The key still reached the field.
-    QCOMPARE(returns.count(), 1);
-    QCOMPARE(key->text(), QStringLiteral("k"));
-}
-
-void MainWindowTest::enterInKeyRunsEvenWhenTheButtonIsDisabled()
-{
-    WindowFixture fixture;
-    fixture.open();
-    fixture.child<QTimer>("te")->setInterval(60000);
-    auto* key = fixture.child<QLineEdit>("tkey");
-    key->setFocus();
-    QTest::keyClick(key, Qt::Key_Return);
-    QCOMPARE(fixture.child<QPushButton>("Command2")->isEnabled(), false);
-
-    QTest::keyClick(key, Qt::Key_Enter, Qt::KeypadModifier);
-
-    QCOMPARE(fixture.platform.startedPrograms.size(), 2);
-    QCOMPARE(fixture.platform.workingFolders.last(), QDir(fixture.folder.path()).absolutePath());
-    QCOMPARE(fixture.child<QTimer>("te")->isActive(), true);
-}
-
-void MainWindowTest::otherKeysInKeyStartNothing()
-{
-    WindowFixture fixture;
-    fixture.open();
-    auto* key = fixture.child<QLineEdit>("tkey");
-    key->setFocus();
-    QTest::keyClicks(key, QStringLiteral("abc\t"));
-    QTest::keyClick(key, Qt::Key_M, Qt::AltModifier);
-    QCOMPARE(fixture.platform.startedPrograms, QStringList());
-}
-
-void MainWindowTest::accessKeysFromEveryBox_data()
-{
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<Qt::Key>("accessKey");
-    QTest::addColumn<QString>("button");
-
-    for (const char* box : {"Text3", "Text1", "tkey"}) {
-        QTest::addRow("Alt+C in %s", box) << box << "encode" << Qt::Key_C << "Command3";
-        QTest::addRow("Alt+E in %s", box) << box << "encode" << Qt::Key_E << "Command2";
-        QTest::addRow("Alt+D in %s", box) << box << "decode" << Qt::Key_D << "Command1";
-    }
-}
-
-void MainWindowTest::accessKeysFromEveryBox()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, mode);
-    QFETCH(Qt::Key, accessKey);
-    QFETCH(QString, button);
-
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    window.findChild<QAction*>(mode)->trigger();
-    auto* target = window.findChild<QWidget*>(box);
-    target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
-    QSignalSpy clicked(window.findChild<QPushButton*>(button), &QPushButton::clicked);
-
-    QTest::keyClick(target, accessKey, Qt::AltModifier);
-
-    QTRY_COMPARE(clicked.count(), 1);
-}
-
-void MainWindowTest::accessKeyOfTheHiddenButtonDoesNothing()
-{
-    WindowFixture fixture;
-    fixture.open();
-    auto* key = fixture.child<QLineEdit>("tkey");
-    key->setFocus();
-    QTest::keyClicks(key, QStringLiteral("k"));
-    QTest::keyClick(key, Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(fixture.platform.startedPrograms, QStringList());
-}
-
-void MainWindowTest::menuAccessKeysFromTheKeyField_data()
-{
-    QTest::addColumn<Qt::Key>("accessKey");
-    QTest::addColumn<QString>("menu");
-    QTest::newRow("Alt+F") << Qt::Key_F << "file";
-    QTest::newRow("Alt+S") << Qt::Key_S << "select";
-    QTest::newRow("Alt+O") << Qt::Key_O << "b3";
-}
-
-void MainWindowTest::menuAccessKeysFromTheKeyField()
-{
-    QFETCH(Qt::Key, accessKey);
-    QFETCH(QString, menu);
-
-    WindowFixture fixture;
-    fixture.open();
-    auto* key = fixture.child<QLineEdit>("tkey");
-    key->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), key);
-
-    QTest::keyClick(key, accessKey, Qt::AltModifier);
-
-    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
-    QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
-    QApplication::activePopupWidget()->close();
-}
-
-void MainWindowTest::shortcutsWinInEveryBox_data()
-{
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<QString>("item");
-
-    const QList<std::pair<Qt::Key, const char*>> shortcuts = {
-        {Qt::Key_Q, "exit"},
-        {Qt::Key_H, "errorhelp"},
-        {Qt::Key_A, "about"},
-        {Qt::Key_E, "encode"},
-        {Qt::Key_D, "decode"},
-        {Qt::Key_F, "atop"},
-        {Qt::Key_K, "passcar"},
-        {Qt::Key_S, "autoclip"},
-        {Qt::Key_T, "interval"},
-    };
-    for (const char* box : {"Text3", "Text1", "tkey"}) {
-        for (const auto& [key, item] : shortcuts) {
-            QTest::addRow("Ctrl+%s in %s", QKeySequence(key).toString().toLatin1().constData(), box)
-                << QString::fromLatin1(box) << key << QString::fromLatin1(item);
-        }
-    }
-}
-
-void MainWindowTest::shortcutsWinInEveryBox()
-{
-    QFETCH(QString, box);
-    QFETCH(Qt::Key, key);
-    QFETCH(QString, item);
-
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    auto* target = window.findChild<QWidget*>(box);
-    target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
-    QSignalSpy triggered(window.findChild<QAction*>(item), &QAction::triggered);
-
-    QTest::keyClick(target, key, Qt::ControlModifier);
-
-    QCOMPARE(triggered.count(), 1);
-}
-
-void MainWindowTest::ctrlAInUpperBoxOpensAboutInsteadOfSelecting()
-{
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    auto* text3 = fixture.child<QTextEdit>("Text3");
-    text3->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), text3);
-    QTest::keyClicks(text3, QStringLiteral("hello"));
-
-    QTest::keyClick(text3, Qt::Key_A, Qt::ControlModifier);
-
-    QVERIFY(window.aboutBox() != nullptr);
-    QCOMPARE(selectedText(text3), QString());
-    QCOMPARE(text3->toPlainText(), QStringLiteral("hello"));
-}
-
-void MainWindowTest::ctrlDInUpperBoxSwitchesToDecode()
-{
-    WindowFixture fixture;
-    MainWindow& window = fixture.open();
-    auto* text3 = fixture.child<QTextEdit>("Text3");
-    text3->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), text3);
-    QTest::keyClicks(text3, QStringLiteral("hello"));
-    fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("key"));
-
-    QTest::keyClick(text3, Qt::Key_D, Qt::ControlModifier);
-
-    QCOMPARE(window.windowTitle(), kDecodeCaption);
-    QCOMPARE(text3->toPlainText(), QString());
-    QCOMPARE(fixture.child<QLineEdit>("tkey")->text(), QString());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -114,11 +114,11 @@ void JobDriver::type(const QString& text, const QString& key)
     m_fixture.child<QTextEdit>("Text3")->setPlainText(text);
     auto* field = m_fixture.child<QLineEdit>("tkey");
     field->setFocus();
-    // QTest types only ASCII.
-    bool ascii = true;
+    // QTest types only ASCII, and a control character as a key of its own (CR as Enter).
+    bool printable = true;
     for (QChar c : key)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
+        printable = printable && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    if (printable)
         QTest::keyClicks(field, key);
     else
         field->insert(key);

@@ -120,8 +120,9 @@ class JobDriver {
 public:
     explicit JobDriver(WindowFixture& fixture, EngineMode mode = EngineMode::Encode);
 
-    // Puts `text` in the upper box and types `key` into the key field (ASCII
-    // through the keyboard; anything else inserted as a paste would).
+    // Puts `text` in the upper box and types `key` into the key field
+    // (printable ASCII through the keyboard; anything else inserted as a
+    // paste would).
     void type(const QString& text, const QString& key);
     QPushButton* button();
     QTimer* timer();
@@ -158,5 +159,8 @@ double contrast(const QColor& a, const QColor& b);
 QPalette darkPalette();
 
 inline const QByteArray kEmptyLine = QByteArrayLiteral("\r\n");
+// The window's title in each mode.
+inline const QString kEncodeCaption = QStringLiteral("Orvale Quillmark \u00B7 Encode");
+inline const QString kDecodeCaption = QStringLiteral("Orvale Quillmark \u00B7 Decode");
 
 } // namespace quillmark::frontend::test

@@ -48,16 +48,21 @@ check "Ctrl+H opens Error Help" "$(window_named 'Orvale Quillmark' | wc -l)" 1
 key Return
 wait_for no_window_named 'Orvale Quillmark'
 
-# A job: "Hi" with the key "k" (digest 171).
+# A job: "Hi" with the key "kk" (digest 32 + 2 * (107 + 32) = 310). The first
+# "k" is pasted from another program with a line end and a second line, as a
+# line copied from an editor comes; the key field keeps what comes before the
+# line end, and the second "k" is typed after it.
 focus_main
 key shift+Tab
 xdotool type Hi
 key Tab
+printf 'k\r\nsecond line' | xclip -selection clipboard
+key ctrl+v
 xdotool type k
 key Return
-wait_for clipboard_is '12312 17955 1710 '
-check "encode job, clipboard seen from another process" \
-    "$(xclip -o -selection clipboard 2>/dev/null)" '12312 17955 1710 '
+wait_for clipboard_is '22320 32550 3100 '
+check "encode job with a pasted key of two lines, clipboard seen from another process" \
+    "$(xclip -o -selection clipboard 2>/dev/null)" '22320 32550 3100 '
 
 # Decode mode, the numbers pasted into the upper box (where the switch puts
 # the focus), the same key, Enter: the message comes back, with the line end
@@ -66,7 +71,7 @@ key ctrl+d
 wait_for title_is 'Orvale Quillmark · Decode'
 key ctrl+v
 key Tab
-xdotool type k
+xdotool type kk
 key Return
 wait_for clipboard_is 'Hi'
 check "decode job gives the message back" "$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ')" \

@@ -77,29 +77,39 @@ struct EncodeCase {
     int codePage;
     QString text;
     QByteArray bytes;
+    QStringList outside; // the characters that became '?'
 };
 
 class PageEncode : public ::testing::TestWithParam<EncodeCase> {};
 
-// Known answers, and characters a page cannot hold, which become one '?' each.
+// Known answers, and characters a page cannot hold, which become one '?' each
+// and are named once each.
 TEST_P(PageEncode, GivesTheKnownBytes)
 {
     const std::optional<TextCodec> codec = TextCodec::forCodePage(GetParam().codePage);
     ASSERT_TRUE(codec.has_value());
     EXPECT_EQ(codec->encode(GetParam().text), GetParam().bytes);
+    EXPECT_EQ(codec->charactersOutside(GetParam().text), GetParam().outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PageEncode,
     ::testing::Values(EncodeCase{"cyrillic", 1251, QStringLiteral(u"\u041F\u0440\u0438\u0432\u0435\u0442"),
-                          QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")},
+                          QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"), {}},
         EncodeCase{"central_european", 1250, QStringLiteral(u"\u0141\u00F3d\u017A"),
             QByteArray("\xA3\xF3"
-                       "d\x9F")},
-        EncodeCase{"greek", 1253, QStringLiteral(u"\u03B1\u03B2\u03B3"), QByteArray("\xE1\xE2\xE3")},
-        EncodeCase{"thai", 874, QStringLiteral(u"\u0E01\u20AC"), QByteArray("\xA1\x80")},
-        EncodeCase{"latin_letters_missing_from_cyrillic", 1251, QStringLiteral(u"\u00E9\u00A0x"), QByteArray("?\xA0x")},
-        EncodeCase{"surrogate_pair_is_one_character", 1250, QStringLiteral(u"a\U0001F600b"), QByteArray("a?b")},
-        EncodeCase{"lone_surrogate", 1251, QString(QChar(0xD83D)) + u'x', QByteArray("?x")}),
+                       "d\x9F"),
+            {}},
+        EncodeCase{"greek", 1253, QStringLiteral(u"\u03B1\u03B2\u03B3"), QByteArray("\xE1\xE2\xE3"), {}},
+        EncodeCase{"thai", 874, QStringLiteral(u"\u0E01\u20AC"), QByteArray("\xA1\x80"), {}},
+        EncodeCase{"latin_letters_missing_from_cyrillic", 1251, QStringLiteral(u"\u00E9\u00A0x"), QByteArray("?\xA0x"),
+            {QStringLiteral(u"\u00E9")}},
+        EncodeCase{"cyrillic_missing_from_western_named_once_each", 1252, QStringLiteral(u"\u0416?\u0436\u0416"),
+            QByteArray("????"), {QStringLiteral(u"\u0416"), QStringLiteral(u"\u0436")}},
+        EncodeCase{"every_western_character_is_held", 1252, QStringLiteral(u"\u20AC\u00A0\u00FF\u0178\u0081\r\n\t"),
+            QByteArray("\x80\xA0\xFF\x9F\x81\r\n\t"), {}},
+        EncodeCase{"surrogate_pair_is_one_character", 1250, QStringLiteral(u"a\U0001F600b"), QByteArray("a?b"),
+            {QStringLiteral(u"\U0001F600")}},
+        EncodeCase{"lone_surrogate", 1251, QString(QChar(0xD83D)) + u'x', QByteArray("?x"), {QString(QChar(0xD83D))}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TextCodec, DefaultIsWindows1252AndUnknownPagesHaveNone)

@@ -14,22 +14,29 @@ constexpr char16_t kEndOfFrame = 0xFDD1;
 
 } // namespace
 
-QString boxText(const QTextDocument& document)
+QString boxText(const QTextDocument& document, int from, int to)
 {
     QString text = document.toRawText();
+    if (from > 0 || to >= 0)
+        text = text.mid(from, to < 0 ? -1 : to - from);
     for (QChar& unit : text) {
-        switch (unit.unicode()) {
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-        case kBeginningOfFrame:
-        case kEndOfFrame:
+        if (isBoxLineEnd(unit))
             unit = u'\n';
-            break;
-        default:
-            break;
-        }
     }
     return text;
+}
+
+bool isBoxLineEnd(QChar unit)
+{
+    switch (unit.unicode()) {
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case kBeginningOfFrame:
+    case kEndOfFrame:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace quillmark::frontend

@@ -10,6 +10,11 @@ namespace quillmark::frontend {
 // own line and paragraph ends (paragraph separator, line separator, frame
 // boundary). Unlike QTextDocument::toPlainText() it keeps no-break spaces:
 // every character the user typed, pasted or was shown comes back as it is.
-[[nodiscard]] QString boxText(const QTextDocument& document);
+// The text between the document positions `from` and `to`, or to the end
+// when `to` is negative; each position stands for one character.
+[[nodiscard]] QString boxText(const QTextDocument& document, int from = 0, int to = -1);
+
+// Whether `unit` is one of Qt's own line and paragraph ends in a box's text.
+[[nodiscard]] bool isBoxLineEnd(QChar unit);
 
 } // namespace quillmark::frontend

@@ -1,5 +1,6 @@
 #include "quillmark/frontend/main_window.h"
 
+#include "code_page_input.h"
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/dialogs.h"
@@ -26,6 +27,18 @@
 #include <QTimer>
 
 namespace quillmark::frontend {
+
+namespace {
+
+// The keys that give the character code 13, Enter's: either Enter key, alone
+// or with Shift. Ctrl+Enter gives 10, and Alt+Enter is a system key.
+bool isEnter(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        && (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
@@ -63,10 +76,12 @@ void MainWindow::buildControls()
     setCentralWidget(client);
 
     m_text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
+    keepToCodePage(*m_text3, textCodec());
     m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"), twipsRect(732, 2100, 1815, 495));
 
     m_tkey = new QLineEdit(client);
     m_tkey->setObjectName(QStringLiteral("tkey"));
+    makeKeyField(*m_tkey, textCodec());
     m_tkey->setGeometry(twipsRect(2644, 2205, 2055, 285));
     m_tkey->setFont(smallFont());
     QPalette keyPalette = m_tkey->palette();
@@ -403,12 +418,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::KeyPress:
-        if (watched == m_tkey) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            // The action runs first; the key still reaches the field.
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                runVisibleButton();
-        }
+        // The action runs first; the key still reaches the field.
+        if (watched == m_tkey && isEnter(*static_cast<QKeyEvent*>(event)))
+            runVisibleButton();
         break;
     default:
         break;

@@ -8,7 +8,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -22,11 +24,15 @@ namespace quillmark::frontend {
 // Turns a plain result into what the box is given, a chunk at a time: the same
 // characters, with block ends (U+2029) and line separators (U+2028) where the
 // box's layout needs them. Wrapping is worked out as the box does it, greedily
-// at blanks with the box's font, so that a block ends where a line would.
+// at blanks with the box's font, so that a block ends where a line would. A
+// block end takes the place of a blank, or of a line end, where there is one;
+// inside a run without a blank it is an extra character, whose position in
+// the box goes into `insertedEnds`.
 class DisplayLines {
 public:
-    DisplayLines(const QString& text, const QFont& font, qreal width)
-        : m_text(text), m_metrics(font), m_width(width), m_joinLines(text.size() > ResultFeed::kShownAtOnce)
+    DisplayLines(const QString& text, const QFont& font, qreal width, QList<int>& insertedEnds)
+        : m_text(text), m_metrics(font), m_width(width), m_joinLines(text.size() > ResultFeed::kShownAtOnce),
+          m_insertedEnds(insertedEnds)
     {
         m_advances.fill(-1);
     }
@@ -119,6 +125,8 @@ private:
         } else {
             // The blank, if any, gives its place to the block's end.
             chunk.append(QStringView(m_text).mid(m_pos, (blank >= m_pos ? blank : i) - m_pos));
+            if (blank < m_pos)
+                m_insertedEnds.append(static_cast<int>(i + m_insertedEnds.size()));
             endBlock(chunk);
         }
         m_pos = next;
@@ -128,6 +136,7 @@ private:
     QFontMetricsF m_metrics;
     qreal m_width;
     bool m_joinLines;
+    QList<int>& m_insertedEnds;
     std::array<qreal, 256> m_advances{};
     qsizetype m_pos = 0;
     qsizetype m_paragraphEnd = -1;
@@ -163,6 +172,11 @@ ResultFeed& ResultFeed::of(QTextEdit& box)
     return *new ResultFeed(box);
 }
 
+const ResultFeed* ResultFeed::find(const QTextEdit& box)
+{
+    return box.findChild<ResultFeed*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box), m_page(box)
 {
     m_timer.setSingleShot(true);
@@ -192,6 +206,9 @@ void ResultFeed::showPlain(QString text)
     QTextDocument& document = *m_document;
     m_text = std::move(text);
     m_exact = true;
+    m_rich = false;
+    m_insertedEnds.clear();
+    m_shownEnd = 0;
     m_undo = document.isUndoRedoEnabled();
     m_inserting = true;
     // As in setPlainText(): no undo step, the box's default wrapping.
@@ -202,7 +219,7 @@ void ResultFeed::showPlain(QString text)
     document.setDefaultTextOption(option);
     m_inserting = false;
     m_page.setRichText(false);
-    m_lines = std::make_unique<DisplayLines>(m_text, document.defaultFont(), wrapWidth(m_box));
+    m_lines = std::make_unique<DisplayLines>(m_text, document.defaultFont(), wrapWidth(m_box), m_insertedEnds);
     m_lineHeight = std::max<qreal>(QFontMetricsF(document.defaultFont()).lineSpacing(), 1);
     feed(kTurnNanoseconds, kShownAtOnce);
 }
@@ -213,6 +230,8 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
     finish();
     m_text = QString();
     m_exact = false;
+    m_rich = true;
+    m_insertedEnds.clear();
     m_inserting = true;
     richtext::loadDocument(*m_document, bytes, codec);
     m_inserting = false;
@@ -222,6 +241,7 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
 void ResultFeed::clear()
 {
     m_box.clear();
+    m_rich = false;
     m_page.setRichText(false);
 }
 
@@ -230,6 +250,23 @@ QString ResultFeed::text() const
     if (m_exact)
         return m_text;
     return boxText(*m_box.document());
+}
+
+QString ResultFeed::textAt(int from, int to) const
+{
+    if (!m_exact)
+        return boxText(*m_box.document(), from, to);
+    if (from >= to)
+        return QString();
+    const qsizetype start = resultPosition(std::min(from, m_shownEnd));
+    const qsizetype end = to >= m_shownEnd ? m_text.size() : resultPosition(to);
+    return m_text.mid(start, end - start);
+}
+
+qsizetype ResultFeed::resultPosition(int position) const
+{
+    const auto before = std::lower_bound(m_insertedEnds.cbegin(), m_insertedEnds.cend(), position);
+    return position - (before - m_insertedEnds.cbegin());
 }
 
 // Gives the box slices of the result until `budgetNanoseconds` have passed and
@@ -260,6 +297,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         cursor.insertText(chunk);
         cursor.endEditBlock();
         m_inserting = false;
+        m_shownEnd = m_document->characterCount() - 1;
         given += chunk.size();
         // The next slice sized to take about a third of a turn.
         const qint64 spent = std::max<qint64>(clock.nsecsElapsed() - before, 1);
@@ -268,10 +306,39 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         m_slice = std::clamp<qsizetype>(
             static_cast<qsizetype>(static_cast<double>(kTurnNanoseconds) / 3 / perCharacter), 1024, kMaxSlice);
     }
-    if (m_lines->atEnd() || layout.documentSize().height() + 2 * m_lineHeight > kTallest)
+    if (m_lines->atEnd()) {
         finish();
-    else
+    } else if (layout.documentSize().height() + 2 * m_lineHeight > kTallest) {
+        sayWhereTheBoxEnds();
+        finish();
+    } else {
         m_timer.start();
+    }
+}
+
+// A last line, set apart from the result, tells the user that the box shows
+// only the first part of it and how to have all of it.
+void ResultFeed::sayWhereTheBoxEnds()
+{
+    const QStringView shown = QStringView(m_text).left(resultPosition(m_shownEnd));
+    const qsizetype lines = m_text.count(u'\n') + (m_text.endsWith(u'\n') ? 0 : 1);
+    const qsizetype shownLines = shown.count(u'\n');
+    const QLocale locale;
+    QString notice = shownLines > 0 ? QStringLiteral("The box shows the first %1 of the result's %2 lines.")
+                                          .arg(locale.toString(shownLines), locale.toString(lines))
+                                    : QStringLiteral("The box shows the first %1 of the result's %2 characters.")
+                                          .arg(locale.toString(shown.size()), locale.toString(m_text.size()));
+    notice += QStringLiteral(" Select All and Copy give the whole result.");
+    QTextCharFormat look;
+    look.setFontItalic(true);
+    m_inserting = true;
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    cursor.setPosition(m_document->characterCount() - 1);
+    cursor.insertBlock();
+    cursor.insertText(notice, look);
+    cursor.endEditBlock();
+    m_inserting = false;
 }
 
 void ResultFeed::finish()
@@ -289,6 +356,7 @@ void ResultFeed::documentChanged()
     finish();
     m_exact = false;
     m_text = QString();
+    m_insertedEnds.clear();
 }
 
 } // namespace quillmark::frontend

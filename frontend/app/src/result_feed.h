@@ -2,6 +2,7 @@
 
 #include "result_page.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,14 +34,16 @@ class DisplayLines;
 // becomes the block's end), and short lines share blocks (as line
 // separators) once the result is large. The box then reports a line end for
 // such a blank; what text() returns, and so what a job hands on, is the
-// result itself, character for character.
+// result itself, character for character, and so is what the user copies
+// from the box by hand (textAt()), the box's positions mapped back onto the
+// result's.
 //
 // Qt's layout goes round for ever in a document taller than 8,388,607 pixels
 // (INT_MAX / 256), which half a million empty lines reach. The feed stops
 // where the box is laid out kTallest pixels high: the box shows the result up
-// to there, and text() is still the whole result. Near that height a slice
-// holds fewer characters, and so fewer lines, than half the lines that still
-// fit.
+// to there and says so in a last line of its own, and text() is still the
+// whole result. Near that height a slice holds fewer characters, and so fewer
+// lines, than half the lines that still fit.
 //
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
@@ -62,6 +65,8 @@ public:
 
     // The feed of `box`, made on first use as a child of the box.
     static ResultFeed& of(QTextEdit& box);
+    // The feed of `box` if it has one.
+    static const ResultFeed* find(const QTextEdit& box);
     ~ResultFeed() override;
 
     // Replaces the box's content with `text`, a plain result: as much as a
@@ -75,6 +80,13 @@ public:
     void clear();
     // The exact text the box shows or is still being given.
     QString text() const;
+    // The exact characters that the box's positions `from` to `to` stand for.
+    // A range that reaches the end of the result's part of the box reaches the
+    // end of the result, the part still to come or beyond what the box can
+    // lay out included.
+    QString textAt(int from, int to) const;
+    // Whether the box shows a rich-text result, formatted.
+    bool showsRichText() const { return m_rich; }
     // Whether part of a result is still to come.
     bool isFeeding() const { return m_timer.isActive(); }
 
@@ -83,7 +95,10 @@ private:
     void attach();
     void feed(qint64 budgetNanoseconds, qsizetype atLeast);
     void finish();
+    void sayWhereTheBoxEnds();
     void documentChanged();
+    // The position in the result of the box's position `position`.
+    qsizetype resultPosition(int position) const;
 
     QTextEdit& m_box;
     ResultPage m_page;
@@ -92,6 +107,12 @@ private:
     std::unique_ptr<DisplayLines> m_lines;
     QString m_text;
     bool m_exact = false; // m_text is what the box shows
+    bool m_rich = false;
+    // The box's positions of the block ends that stand for no character of
+    // the result (inside a long run without a blank), in order.
+    QList<int> m_insertedEnds;
+    // The box's position where the part of the result it has been given ends.
+    int m_shownEnd = 0;
     bool m_inserting = false;
     bool m_undo = true;
     qsizetype m_slice = 16384;

@@ -1,11 +1,15 @@
 #include "window_parts.h"
 
+#include "box_text.h"
 #include "quillmark/frontend/main_window.h"
+#include "result_feed.h"
 
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace quillmark::frontend {
@@ -52,6 +56,23 @@ void TextBox::insertFromMimeData(const QMimeData* source)
     QMimeData plain;
     plain.setText(source->text());
     QTextEdit::insertFromMimeData(&plain);
+}
+
+QMimeData* TextBox::createMimeDataFromSelection() const
+{
+    // Qt's own copy would take the box's blocks (a long result's blanks shown
+    // as line ends), only what a result has shown so far, and no-break spaces
+    // as blanks.
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const ResultFeed* feed = ResultFeed::find(*this);
+    auto* copy = new QMimeData;
+    copy->setText(feed != nullptr ? feed->textAt(from, to) : boxText(*document(), from, to));
+    // A formatted result keeps its looks for the programs that take them.
+    if (feed != nullptr && feed->showsRichText())
+        copy->setHtml(QTextDocumentFragment(cursor).toHtml());
+    return copy;
 }
 
 QString caption(EngineMode mode)

@@ -32,7 +32,8 @@ public:
 // A message box. What a paste or a drop brings in is its plain text alone,
 // so the box never holds an image, and nothing a document names (an image's
 // file, a style sheet) is ever opened: a named FIFO or device would block the
-// window, and a local file is none of the box's business.
+// window, and a local file is none of the box's business. What a copy or a
+// drag takes out is the exact characters the selection stands for.
 class TextBox final : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
@@ -42,6 +43,7 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 };
 
 // What the key field asks of input methods, whether it shows the key or not:

@@ -2,6 +2,8 @@
 
 #include "code_pages.h"
 
+#include <QSet>
+
 namespace quillmark {
 
 TextCodec::TextCodec() : TextCodec(1252, richtext::codepages::table(1252)->data())
@@ -50,35 +52,56 @@ QString TextCodec::decodeLines(QByteArrayView bytes) const
     return text;
 }
 
-QByteArray TextCodec::encode(QStringView text) const
+int TextCodec::byteOf(char16_t unit) const
 {
     // Most pages keep many Latin-1 characters at their own value, so that is tried
     // before the search of the table.
-    const auto encodeUnit = [this](char16_t unit) -> char {
-        if (unit < 0x80)
-            return static_cast<char>(unit);
-        if (unit <= 0xFF && m_highHalf[unit - 0x80] == unit)
-            return static_cast<char>(static_cast<unsigned char>(unit));
-        for (int i = 0; i < 128; ++i) {
-            if (m_highHalf[i] == unit)
-                return static_cast<char>(static_cast<unsigned char>(0x80 + i));
-        }
-        return '?';
-    };
+    if (unit < 0x80)
+        return unit;
+    if (unit <= 0xFF && m_highHalf[unit - 0x80] == unit)
+        return unit;
+    for (int i = 0; i < 128; ++i) {
+        if (m_highHalf[i] == unit)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+namespace {
+
+// The length of the character at `i`: 2 for a surrogate pair, else 1.
+qsizetype characterLength(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+} // namespace
+
+QByteArray TextCodec::encode(QStringView text) const
+{
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text[i];
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes.append('?');
-            ++i;
-        } else if (unit.isSurrogate()) {
-            bytes.append('?');
-        } else {
-            bytes.append(encodeUnit(unit.unicode()));
-        }
+    for (qsizetype i = 0; i < text.size(); i += characterLength(text, i)) {
+        const int byte = byteOf(text[i].unicode());
+        bytes.append(byte < 0 ? '?' : static_cast<char>(static_cast<unsigned char>(byte)));
     }
     return bytes;
+}
+
+QStringList TextCodec::charactersOutside(QStringView text) const
+{
+    QStringList outside;
+    QSet<QStringView> seen;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = characterLength(text, i);
+        const QStringView character = text.mid(i, length);
+        if (byteOf(text[i].unicode()) < 0 && !seen.contains(character)) {
+            seen.insert(character);
+            outside.append(character.toString());
+        }
+        i += length;
+    }
+    return outside;
 }
 
 int textCodePage(std::optional<int> activeAnsiCodePage)

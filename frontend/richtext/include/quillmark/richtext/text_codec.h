@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -32,6 +33,10 @@ public:
     /// One byte per character; a character the page cannot represent is one '?' (a surrogate pair counts as one).
     QByteArray encode(QStringView text) const;
 
+    /// The characters of `text` that encode() writes as '?' for want of a byte, each once, in the order they first
+    /// come; a surrogate pair is one character, and so is a lone surrogate.
+    QStringList charactersOutside(QStringView text) const;
+
     /// The character of one byte; the single-byte form of decode().
     char16_t toUnicode(unsigned char byte) const;
 
@@ -39,6 +44,9 @@ public:
 
 private:
     TextCodec(int codePage, const char16_t* highHalf) : m_codePage(codePage), m_highHalf(highHalf) {}
+
+    // The byte of `unit`, or -1 where the page has none (a surrogate never has one).
+    int byteOf(char16_t unit) const;
 
     int m_codePage;
     const char16_t* m_highHalf; // the characters of bytes 0x80 to 0xFF

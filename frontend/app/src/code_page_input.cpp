@@ -1,0 +1,193 @@
+#include "code_page_input.h"
+
+#include "box_text.h"
+
+#include "quillmark/richtext/text_codec.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolTip>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace quillmark::frontend {
+
+namespace {
+
+// The notice names no more characters than this, so that it stays a line or two.
+constexpr qsizetype kNamedAtMost = 12;
+
+// `text` as the engine gets it, read back: each character outside the code
+// page (a surrogate pair is one) a '?'.
+QString asSent(QStringView text, const TextCodec& codec)
+{
+    return codec.decode(codec.encode(text));
+}
+
+// A character as the notice shows it: itself, or its code where it would not
+// be seen (a blank, a control or format character, a lone surrogate).
+QString characterName(const QString& character)
+{
+    const char32_t code
+        = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : char32_t{character[0].unicode()};
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        return character;
+    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Shows by `field` which characters of what it was just given became '?'.
+void tellReplaced(QWidget& field, const QStringList& characters, const TextCodec& codec, bool hidden)
+{
+    QString which;
+    if (hidden) {
+        which = QStringLiteral("some characters given to the hidden key");
+    } else {
+        QStringList names;
+        for (qsizetype i = 0; i < std::min(characters.size(), kNamedAtMost); ++i)
+            names.append(characterName(characters[i]));
+        if (characters.size() > kNamedAtMost)
+            names.append(QStringLiteral("\u2026"));
+        which = names.join(u' ');
+    }
+    const QString notice = QStringLiteral("Code page %1 cannot hold %2: each became \"?\", as the engine will get it.")
+                               .arg(QString::number(codec.codePage()), which);
+    QToolTip::showText(field.mapToGlobal(QPoint(0, field.height())), notice, &field);
+}
+
+qsizetype firstLineEnd(QStringView text)
+{
+    const auto end = std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return end == text.end() ? -1 : end - text.begin();
+}
+
+// Every text the field is to hold passes here first, whatever brought it in
+// (typing, a paste from the clipboard or the selection, a drop, an input
+// method, the program): so no path can put a line end into the key.
+class KeyValidator final : public QValidator {
+public:
+    KeyValidator(QLineEdit& field, const TextCodec& codec) : QValidator(&field), m_field(field), m_codec(codec) {}
+
+    State validate(QString& input, int& position) const override
+    {
+        // The field holds no line end, so the first one came with what was
+        // just put in, which ends at the cursor: the rest of that goes.
+        for (qsizetype end = firstLineEnd(input); end >= 0; end = firstLineEnd(input)) {
+            input.remove(end, std::max<qsizetype>(position, end + 1) - end);
+            position = static_cast<int>(std::min<qsizetype>(position, end));
+        }
+        const QStringList outside = m_codec.charactersOutside(input);
+        if (!outside.isEmpty()) {
+            position = static_cast<int>(asSent(QStringView(input).left(position), m_codec).size());
+            input = asSent(input, m_codec);
+            tellReplaced(m_field, outside, m_codec, m_field.echoMode() != QLineEdit::Normal);
+        }
+        return Acceptable;
+    }
+
+private:
+    QLineEdit& m_field;
+    TextCodec m_codec;
+};
+
+// Watches a box's document: each change, once it is whole, has the
+// characters outside the code page replaced, fragment by fragment so that
+// each keeps its look, and Qt's own line ends left alone.
+class CodePageKeeper final : public QObject {
+public:
+    CodePageKeeper(QTextEdit& box, const TextCodec& codec) : QObject(&box), m_box(box), m_codec(codec)
+    {
+        // The change's range comes with contentsChange(), during which the
+        // document may not be edited; contentsChanged() follows once it may.
+        connect(box.document(), &QTextDocument::contentsChange, this, &CodePageKeeper::noteChange);
+        connect(box.document(), &QTextDocument::contentsChanged, this, &CodePageKeeper::keepChange);
+    }
+
+private:
+    struct Piece {
+        int position;
+        QString text;
+        QTextCharFormat look;
+    };
+
+    void noteChange(int position, int, int added)
+    {
+        if (m_replacing)
+            return;
+        m_from = m_from < 0 ? position : std::min(m_from, position);
+        m_to = std::max(m_to, position + added);
+    }
+
+    void keepChange()
+    {
+        if (m_replacing || m_from < 0)
+            return;
+        QTextDocument& document = *m_box.document();
+        const int from = m_from;
+        const int to = std::min(m_to, document.characterCount() - 1);
+        m_from = m_to = -1;
+        QList<Piece> pieces;
+        QString replaced;
+        for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int start = std::max(from, fragment.position());
+                const int end = std::min(to, fragment.position() + fragment.length());
+                if (start >= end)
+                    continue;
+                // Qt's own line ends in the fragment stay as they are.
+                const QString text = fragment.text().mid(start - fragment.position(), end - start);
+                qsizetype runStart = 0;
+                for (qsizetype i = 0; i <= text.size(); ++i) {
+                    if (i < text.size() && !isBoxLineEnd(text[i]))
+                        continue;
+                    QString run = text.mid(runStart, i - runStart);
+                    if (!m_codec.charactersOutside(run).isEmpty()) {
+                        replaced += run;
+                        pieces.append({start + static_cast<int>(runStart), std::move(run), fragment.charFormat()});
+                    }
+                    runStart = i + 1;
+                }
+            }
+        }
+        if (pieces.isEmpty())
+            return;
+        m_replacing = true;
+        QTextCursor cursor(&document);
+        cursor.joinPreviousEditBlock();
+        // The last first, so that the positions of the earlier ones hold.
+        for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
+            cursor.setPosition(piece->position);
+            cursor.setPosition(piece->position + static_cast<int>(piece->text.size()), QTextCursor::KeepAnchor);
+            cursor.insertText(asSent(piece->text, m_codec), piece->look);
+        }
+        cursor.endEditBlock();
+        m_replacing = false;
+        tellReplaced(m_box, m_codec.charactersOutside(replaced), m_codec, false);
+    }
+
+    QTextEdit& m_box;
+    TextCodec m_codec;
+    int m_from = -1;
+    int m_to = -1;
+    bool m_replacing = false;
+};
+
+} // namespace
+
+void makeKeyField(QLineEdit& field, const TextCodec& codec)
+{
+    field.setValidator(new KeyValidator(field, codec));
+}
+
+void keepToCodePage(QTextEdit& box, const TextCodec& codec)
+{
+    new CodePageKeeper(box, codec);
+}
+
+} // namespace quillmark::frontend

@@ -1,0 +1,31 @@
+#pragma once
+
+class QLineEdit;
+class QTextEdit;
+
+namespace quillmark {
+class TextCodec;
+}
+
+// What the user gives the window is shown as the engine will get it. The
+// transfer files hold one byte per character, in the code page of the
+// window's codec, and a character that page cannot hold is written as '?'.
+// So such a character becomes '?' in the field the moment it comes in
+// (typed, pasted, dropped, or given by an input method), as it does in a
+// single-byte text field, and a notice by the field names the characters
+// that were replaced; for a hidden key it only says that some were. Text in
+// the code page is left exactly as it comes.
+namespace quillmark::frontend {
+
+// Makes `field` the key field: one line in the code page of `codec`. What
+// comes in ends at its first line end (CR, LF or CR LF), since a key is one
+// line and a single-line field takes a pasted text's first line; characters
+// outside the page become '?'. Input changed so clears the field's undo
+// history, which Qt starts anew for a text it is handed back changed.
+void makeKeyField(QLineEdit& field, const TextCodec& codec);
+
+// Keeps every change to the text of `box` to the code page of `codec`:
+// characters outside it become '?', within the undo step of the change.
+void keepToCodePage(QTextEdit& box, const TextCodec& codec);
+
+} // namespace quillmark::frontend
