@@ -76,8 +76,11 @@ TEST_P(MessageNamingTheData, IsReplacedAndTheDataReadWhole)
     put("data.ect", text);
     GetParam().make(m_folder);
     quillmark::run_engine(m_folder);
-    EXPECT_EQ(read("data.ect"), text);
-    EXPECT_EQ(read("message.ect"), expected);
+    // Compared whole, reported by size: the texts run to megabytes.
+    const std::string data = read("data.ect");
+    const std::string message = read("message.ect");
+    EXPECT_TRUE(data == text) << data.size() << " bytes of data.ect";
+    EXPECT_TRUE(message == expected) << message.size() << " bytes of message.ect, " << expected.size() << " expected";
     const NameFacts facts = factsOf(m_folder / "message.ect");
     EXPECT_TRUE(facts.regularFile);
     EXPECT_EQ(facts.names, 1u);

@@ -96,6 +96,23 @@ const HostileName kHostileNames[] = {
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, HostileWrite, ::testing::ValuesIn(kHostileNames), rowName);
 
+// A transfer file's name that is a second name of a file being read (the data
+// file, while the engine reads it) is freed and written at once; the file read
+// keeps its content and nothing else is left in the folder.
+TEST_F(FileAccess, ASecondNameOfAFileBeingReadIsReplacedAtOnce)
+{
+    put(m_folder / kDataFileName, "the data\n");
+    fs::create_hard_link(m_folder / kDataFileName, m_folder / kMessageFileName);
+    std::FILE* reading = openFileForReading(m_folder / kDataFileName);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_TRUE(writeTransferFile(m_folder, kMessageFileName, "the result\n"));
+    EXPECT_EQ(contents(m_folder / kMessageFileName), "the result\n");
+    std::fclose(reading);
+    EXPECT_EQ(contents(m_folder / kDataFileName), "the data\n");
+    EXPECT_EQ(contents(m_folder / kMessageFileName), "the result\n");
+    EXPECT_EQ(folderNames(), (std::set<std::string>{std::string(kDataFileName), std::string(kMessageFileName)}));
+}
+
 TEST_F(FileAccess, ReadingTakesRegularFilesOnly)
 {
     put(m_folder / "regular", "inside\n");

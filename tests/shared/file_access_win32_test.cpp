@@ -1,5 +1,5 @@
 // The file-access cases of Windows: files held open by another program without
-// sharing, devices, and the access list a new file inherits.
+// sharing, read-only files, devices, and the access list a new file inherits.
 
 #include "quillmark/file_access.h"
 #include "quillmark/transfer_files.h"
@@ -35,6 +35,24 @@ TEST_F(FileAccess, AFileHeldOpenWithoutSharingIsAFailure)
     ::CloseHandle(held);
     EXPECT_EQ(contents(path), "held\n");
     EXPECT_EQ(folderNames(), std::set<std::string>{std::string(kKeyFileName)});
+}
+
+// A read-only file under a transfer file's name can be neither written nor
+// removed: a failure that leaves it under its name and nothing beside it. (Its
+// second name makes every process take the removing path, even one that may
+// write read-only files, as root under wine may.)
+TEST_F(FileAccess, AReadOnlyFileIsAFailureThatKeepsItsName)
+{
+    const fs::path outsideFile = m_outside / "document";
+    put(outsideFile, "read only\n");
+    const fs::path path = m_folder / kMessageFileName;
+    fs::create_hard_link(outsideFile, path);
+    ASSERT_TRUE(::SetFileAttributesW(outsideFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(writeTransferFile(m_folder, kMessageFileName, "x"));
+    EXPECT_EQ(contents(path), "read only\n");
+    EXPECT_EQ(factsOf(path).names, 2u);
+    EXPECT_EQ(folderNames(), std::set<std::string>{std::string(kMessageFileName)});
+    ::SetFileAttributesW(outsideFile.c_str(), FILE_ATTRIBUTE_NORMAL); // so that it can be cleaned up
 }
 
 TEST_F(FileAccess, ReadingRefusesADevice)
