@@ -9,20 +9,18 @@
 
 namespace quillmark {
 
-namespace {
+namespace detail {
 
-// A name beside `path` that no other writer picks: its own name, a random
-// number and ".new".
-std::filesystem::path temporaryBeside(const std::filesystem::path& path)
+std::filesystem::path uniqueNameBeside(const std::filesystem::path& path, const char* suffix)
 {
     std::random_device random;
     const std::uint64_t number = (std::uint64_t{random()} << 32) ^ random();
     std::filesystem::path name = path;
-    name += "." + std::to_string(number) + ".new";
+    name += "." + std::to_string(number) + suffix;
     return name;
 }
 
-} // namespace
+} // namespace detail
 
 bool writeAll(std::FILE* file, std::string_view bytes)
 {
@@ -34,7 +32,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, File
     // A random name is taken only by a writer that picked the same number at
     // the same moment; a few tries make that as good as impossible.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const std::filesystem::path temporary = temporaryBeside(path);
+        const std::filesystem::path temporary = detail::uniqueNameBeside(path, ".new");
         bool taken = false;
         std::FILE* file = detail::createNewFile(temporary, taken);
         if (file == nullptr) {

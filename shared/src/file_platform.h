@@ -1,12 +1,17 @@
 #pragma once
 
 // The steps of replaceFile that differ by platform (file_posix.cpp,
-// file_win32.cpp); replaceFile itself is written once, in file_access.cpp.
+// file_win32.cpp); replaceFile itself is written once, in file_access.cpp,
+// with the unique names both sides use.
 
 #include <cstdio>
 #include <filesystem>
 
 namespace quillmark::detail {
+
+// A name beside `path` that no other writer picks: its own name, a random
+// number and `suffix` (file_access.cpp).
+std::filesystem::path uniqueNameBeside(const std::filesystem::path& path, const char* suffix);
 
 // Creates `path` for writing in binary, only where no name is there (a link
 // counts as a name); the new file gets the access a newly created file gets.

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <aclapi.h> // after windows.h, whose types it uses
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -74,13 +72,13 @@ public:
     // access, as any new file does.
     SECURITY_ATTRIBUTES* attributes() { return m_ready ? &m_attributes : nullptr; }
 
-    // Gives an open file, opened with WRITE_DAC, this access.
+    // Gives an open file, opened with WRITE_DAC, this access: the same
+    // descriptor a new file gets, protected, so nothing is inherited. (Not
+    // SetSecurityInfo: under wine it adds the folder's inheritable entries
+    // to the list whatever the protection asked for.)
     bool applyTo(HANDLE file)
     {
-        return m_ready
-            && ::SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                   nullptr, nullptr, accessList(), nullptr)
-            == ERROR_SUCCESS;
+        return m_ready && ::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, &m_descriptor);
     }
 
 private:
@@ -111,6 +109,28 @@ std::FILE* streamOf(HANDLE file, int flags, const char* mode)
     if (stream == nullptr)
         ::_close(fd);
     return stream;
+}
+
+// Removes the name `path` itself (a link, never its target; never a folder)
+// and frees it at once. A name deleted while its file is open elsewhere (a
+// second name of the data file the engine is reading) stays in place until
+// that file is closed, on FAT volumes, network shares and wine at least: so
+// the name is first moved aside to a name of its own and deleted there. A file
+// that cannot be deleted (a read-only one) is moved back.
+bool removeName(const std::filesystem::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    const std::filesystem::path aside = detail::uniqueNameBeside(path, ".old");
+    if (!::MoveFileExW(path.c_str(), aside.c_str(), 0))
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (::DeleteFileW(aside.c_str()))
+        return true;
+    static_cast<void>(::MoveFileExW(aside.c_str(), path.c_str(), 0));
+    return false;
 }
 
 // How an attempt to open an existing transfer file for writing ended.
@@ -164,8 +184,7 @@ std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
             static_cast<void>(ownerOnlyAccess().applyTo(file));
             return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
         case Existing::NotOurs:
-            // A link is removed itself, never its target.
-            if (!::DeleteFileW(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+            if (!removeName(path))
                 return nullptr;
             break;
         case Existing::Missing:

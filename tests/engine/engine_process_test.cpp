@@ -2,36 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "decode_model.h"
 #include "engine_fixture.h"
+#include "engine_program.h"
 #include "quillmark/engine/cipher.h"
 #include "quillmark/engine/number_format.h"
 
 using quillmark::testing::EngineFolder;
+using quillmark::testing::EngineRun;
 using quillmark::testing::modelDecode;
+using quillmark::testing::runEngineIn;
 using quillmark::testing::textMode;
 
 namespace {
 
 class EngineProcess : public EngineFolder {
 protected:
-    // Runs the engine with the folder as working directory and no arguments;
-    // returns its exit status. Its console output goes beside the folder.
+    // Runs the engine in the folder; returns its exit status and keeps what it
+    // wrote to the console.
     int runEngine()
     {
-        const auto out = m_folder.string() + ".out";
-        const std::string command
-            = "cd '" + m_folder.string() + "' && '" QUILLMARK_ENGINE_PATH "' </dev/null >'" + out + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(out, std::ios::binary);
-        m_console.assign(std::istreambuf_iterator<char>(in), {});
-        std::filesystem::remove(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EngineRun run = runEngineIn(m_folder);
+        m_console = std::move(run.console);
+        return run.exitStatus;
     }
     std::set<std::string> files() const
     {

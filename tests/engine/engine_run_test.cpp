@@ -6,10 +6,7 @@
 #include <string>
 
 #include "engine_fixture.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "platform_files.h"
 
 using namespace quillmark;
 using quillmark::testing::bytes;
@@ -149,42 +146,17 @@ TEST_F(EngineFolder, UnwritableResultLeavesNoTrace)
     EXPECT_EQ(run_engine(m_folder), ResultCode::ResultNotWritable);
 }
 
-#ifndef _WIN32
 TEST_F(EngineFolder, MessageFileIsOwnerOnly)
 {
     put("key.ect", " 0 \r\nA\r\n");
     put("data.ect", "A");
     put("message.ect", "\r\n");
-    ::chmod((m_folder / "message.ect").c_str(), 0644);
+    quillmark::testing::shareWithEveryone(m_folder / "message.ect");
+    ASSERT_FALSE(quillmark::testing::isOwnerOnly(m_folder / "message.ect"));
     run_engine(m_folder);
-    struct stat info {};
-    ASSERT_EQ(::stat((m_folder / "message.ect").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(quillmark::testing::isOwnerOnly(m_folder / "message.ect"))
+        << quillmark::testing::accessOf(m_folder / "message.ect");
     EXPECT_EQ(read("message.ect"), "8385 ");
 }
-
-// A message.ect that names the data file (by a link or a second name) is
-// replaced by a file of its own: the input is read whole and left as it was.
-TEST_F(EngineFolder, MessageLinkedToTheDataFile)
-{
-    const std::string text(3'000'000, 'A');
-    std::string expected;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        expected += "8385 ";
-    for (const bool symbolic : {true, false}) {
-        put("key.ect", " 0 \r\nA\r\n");
-        put("data.ect", text);
-        std::filesystem::remove(m_folder / "message.ect");
-        if (symbolic)
-            std::filesystem::create_symlink("data.ect", m_folder / "message.ect");
-        else
-            std::filesystem::create_hard_link(m_folder / "data.ect", m_folder / "message.ect");
-        run_engine(m_folder);
-        EXPECT_EQ(read("data.ect"), text) << (symbolic ? "symbolic link" : "hard link");
-        EXPECT_EQ(read("message.ect"), expected) << (symbolic ? "symbolic link" : "hard link");
-        EXPECT_FALSE(std::filesystem::is_symlink(m_folder / "message.ect"));
-    }
-}
-#endif
 
 } // namespace

@@ -6,12 +6,13 @@
 #include <iterator>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "platform_files.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;
+using quillmark::testing::accessOf;
+using quillmark::testing::isOwnerOnly;
+using quillmark::testing::shareWithEveryone;
 
 namespace {
 
@@ -74,28 +75,20 @@ TEST_F(TransferFolder, ReadingAFolderFails)
     EXPECT_EQ(openFileForReading(m_folder / kDataFileName), nullptr);
 }
 
-#ifndef _WIN32
-mode_t permissions(const fs::path& path)
-{
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 0777;
-}
-
 TEST_F(TransferFolder, FilesAreOwnerOnlyWhenCreatedAndWhenRewritten)
 {
     ASSERT_TRUE(reset_transfer_file(m_folder, kKeyFileName));
-    EXPECT_EQ(permissions(m_folder / kKeyFileName), 0600u);
+    EXPECT_TRUE(isOwnerOnly(m_folder / kKeyFileName)) << accessOf(m_folder / kKeyFileName);
 
     const fs::path loose = m_folder / kMessageFileName;
     {
         std::ofstream(loose) << "old";
     }
-    ::chmod(loose.c_str(), 0644);
+    shareWithEveryone(loose);
+    ASSERT_FALSE(isOwnerOnly(loose));
     ASSERT_TRUE(writeTransferFile(m_folder, kMessageFileName, "new"));
-    EXPECT_EQ(permissions(loose), 0600u);
+    EXPECT_TRUE(isOwnerOnly(loose)) << accessOf(loose);
     EXPECT_EQ(contents(kMessageFileName), "new");
 }
-#endif
 
 } // namespace
