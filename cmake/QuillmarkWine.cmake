@@ -13,7 +13,7 @@ if(TARGET Qt6::Core)
   set(plugin_folder "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 endif()
 list(REMOVE_DUPLICATES dll_folders)
-string(REPLACE ";" "\\;" dll_folders "${dll_folders}")
+string(REPLACE ";" ":" dll_folders "${dll_folders}")
 
 set(QUILLMARK_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
 set(CMAKE_CROSSCOMPILING_EMULATOR bash "${PROJECT_SOURCE_DIR}/tests/windows/run_under_wine.sh"

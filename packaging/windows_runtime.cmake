@@ -14,3 +14,9 @@ install(FILES ${QUILLMARK_MINGW_RUNTIME_DLLS} DESTINATION . COMPONENT portable E
 install(FILES windows/THIRD-PARTY.txt DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 install(DIRECTORY "${QT6_INSTALL_PREFIX}/licenses/" DESTINATION licenses/qt COMPONENT portable EXCLUDE_FROM_ALL
   OPTIONAL)
+# The programs and DLLs go out without their symbols, which only a debugger
+# needs: the MinGW runtime alone is ten times smaller stripped.
+install(CODE "
+  file(GLOB_RECURSE binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\")
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${binaries} COMMAND_ERROR_IS_FATAL ANY)
+" COMPONENT portable EXCLUDE_FROM_ALL)

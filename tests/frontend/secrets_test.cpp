@@ -24,10 +24,9 @@ namespace {
 
 const QString kPasswordManagerHint = QStringLiteral("x-kde-passwordManagerHint");
 
-QString windowsFormat(const char* name)
-{
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QString::fromLatin1(name));
-}
+// The names Windows' clipboard history and cloud clipboard look for.
+const QStringList kWindowsPrivacyFormats = {QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"),
+    QStringLiteral("CanIncludeInClipboardHistory"), QStringLiteral("CanUploadToCloudClipboard")};
 
 } // namespace
 
@@ -138,10 +137,7 @@ void SecretsTest::secretHintsOfEachSystem_data()
     QTest::newRow("freedesktop, secret") << ClipboardConventions::Freedesktop << true
                                          << QStringList{"text/plain", kPasswordManagerHint};
     QTest::newRow("Windows, secret") << ClipboardConventions::Windows << true
-                                     << QStringList{"text/plain",
-                                            windowsFormat("ExcludeClipboardContentFromMonitorProcessing"),
-                                            windowsFormat("CanIncludeInClipboardHistory"),
-                                            windowsFormat("CanUploadToCloudClipboard")};
+                                     << QStringList{"text/plain"} + kWindowsPrivacyFormats;
     QTest::newRow("freedesktop, not secret") << ClipboardConventions::Freedesktop << false << QStringList{"text/plain"};
     QTest::newRow("Windows, not secret") << ClipboardConventions::Windows << false << QStringList{"text/plain"};
 }
@@ -160,7 +156,7 @@ void SecretsTest::secretHintsOfEachSystem()
     formats.sort();
     QCOMPARE(offered, formats);
     for (const QString& format : formats) {
-        if (format.startsWith(u"application/x-qt-windows-mime"))
+        if (kWindowsPrivacyFormats.contains(format))
             QCOMPARE(data->data(format), QByteArray(4, '\0')); // a DWORD of 0
     }
 }

@@ -4,7 +4,7 @@
 # program finds Qt's and MinGW's DLLs through WINEPATH, Qt's plugins through
 # QT_PLUGIN_PATH, and runs in the given wine prefix (made on first use).
 #   tests/windows/run_under_wine.sh PREFIX DLL_FOLDERS PLUGIN_FOLDER PROGRAM [ARGUMENTS...]
-# DLL_FOLDERS is a ';'-separated list of Linux folders.
+# DLL_FOLDERS is a ':'-separated list of Linux folders, as PATH is.
 set -euo pipefail
 export WINEPREFIX=$1
 dll_folders=$2
@@ -15,7 +15,7 @@ windows_path() { # a Linux path as wine's drive Z: shows it
   printf 'Z:%s' "${path//\//\\}"
 }
 wine_path=""
-IFS=';' read -ra folders <<<"$dll_folders"
+IFS=':' read -ra folders <<<"$dll_folders"
 for folder in "${folders[@]}"; do
   [ -n "$folder" ] && wine_path+="${wine_path:+;}$(windows_path "$folder")"
 done

@@ -9,11 +9,14 @@ namespace quillmark::frontend {
 
 namespace {
 
-// Qt's Windows clipboard offers data under a MIME type of this form as the
-// registered clipboard format of that name.
+// Qt's Windows clipboard offers data under a MIME type it has no converter
+// for as the registered clipboard format of the same name. (Its
+// "application/x-qt-windows-mime;value=..." form names a format only for
+// reading: written, the whole string becomes the format's name, which no
+// reader of the clipboard looks for.)
 QString windowsFormat(const char* name)
 {
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QString::fromLatin1(name));
+    return QString::fromLatin1(name);
 }
 
 // A DWORD of 0, as the clipboard history and the cloud clipboard read it.
