@@ -5,7 +5,9 @@
 # the Linux build uses. The result is cached outside the checkout in a folder
 # named by Qt's version and a hash of this script, so a changed option rebuilds
 # and an unchanged one is reused. Prints the installed Qt's folder on its last
-# line. Usage: scripts/windows-qt.sh
+# line. With --cached it builds nothing: it prints the folder and succeeds only
+# when that Qt is already cached.
+#   usage: scripts/windows-qt.sh [--cached]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" windows
@@ -36,6 +38,11 @@ options=(
 key=$( (echo "$version"; printf '%s\n' "${options[@]}"; cat "$root/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)
 cache=${QUILLMARK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark}
 prefix="$cache/qt-${version%%+*}-mingw-$key"
+if [ "${1:-}" = --cached ]; then
+  [ -f "$prefix/.complete" ] || exit 1
+  echo "$prefix"
+  exit 0
+fi
 # One build at a time: a second caller waits for the first one's result.
 mkdir -p "$cache"
 exec 9>"$prefix.lock"
