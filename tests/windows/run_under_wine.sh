@@ -4,7 +4,8 @@
 # program finds Qt's and MinGW's DLLs through WINEPATH, Qt's plugins through
 # QT_PLUGIN_PATH, and runs in the given wine prefix (made on first use).
 #   tests/windows/run_under_wine.sh PREFIX DLL_FOLDERS PLUGIN_FOLDER PROGRAM [ARGUMENTS...]
-# DLL_FOLDERS is a ':'-separated list of Linux folders, as PATH is.
+# DLL_FOLDERS is a ':'-separated list of Linux folders, as PATH is; a
+# PLUGIN_FOLDER of "-" (or empty) names none.
 set -euo pipefail
 export WINEPREFIX=$1
 dll_folders=$2
@@ -20,7 +21,9 @@ for folder in "${folders[@]}"; do
   [ -n "$folder" ] && wine_path+="${wine_path:+;}$(windows_path "$folder")"
 done
 export WINEPATH="$wine_path"
-[ -n "$plugin_folder" ] && export QT_PLUGIN_PATH="$(windows_path "$plugin_folder")"
+if [ -n "$plugin_folder" ] && [ "$plugin_folder" != - ]; then
+  export QT_PLUGIN_PATH="$(windows_path "$plugin_folder")"
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # Debian's wine64 package installs the loader without the "wine" wrapper.
