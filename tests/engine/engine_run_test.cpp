@@ -151,7 +151,7 @@ TEST_F(EngineFolder, MessageFileIsOwnerOnly)
     put("key.ect", " 0 \r\nA\r\n");
     put("data.ect", "A");
     put("message.ect", "\r\n");
-    quillmark::testing::shareWithEveryone(m_folder / "message.ect");
+    ASSERT_TRUE(quillmark::testing::shareWithEveryone(m_folder / "message.ect"));
     ASSERT_FALSE(quillmark::testing::isOwnerOnly(m_folder / "message.ect"));
     run_engine(m_folder);
     EXPECT_TRUE(quillmark::testing::isOwnerOnly(m_folder / "message.ect"))

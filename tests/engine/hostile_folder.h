@@ -58,7 +58,7 @@ protected:
         m_outside = m_folder.string() + "-outside";
         std::filesystem::create_directories(m_outside);
         std::ofstream(m_outside / "document", std::ios::binary) << kOutsideDocument;
-        shareWithEveryone(m_outside / "document");
+        ASSERT_TRUE(shareWithEveryone(m_outside / "document"));
         m_documentAccess = accessOf(m_outside / "document");
     }
     void TearDown() override

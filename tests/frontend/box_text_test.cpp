@@ -5,6 +5,7 @@
 // that names it, a paste or a drop brings in plain text only, opening nothing
 // that pasted markup names, and a key ends at its first line end.
 
+#include "read_watch.h"
 #include "test_support.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,18 +22,9 @@
 #include <QToolTip>
 #include <QUrl>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using quillmark::EngineMode;
 using namespace quillmark::frontend;
@@ -156,48 +148,6 @@ QString heldText(QWidget* field)
     QString text = qobject_cast<QTextEdit*>(field)->document()->toRawText();
     return text.replace(QChar(QChar::ParagraphSeparator), u'\n').replace(QChar(QChar::LineSeparator), u'\n');
 }
-
-#ifdef Q_OS_UNIX
-// A FIFO that records whether anyone opens it for reading. Such a reader
-// would wait for a writer for ever; the watch lets it through at once (it
-// reads an empty file), so a fault shows as a failed check, not a hang.
-class FifoWatch {
-public:
-    explicit FifoWatch(const QString& path) : m_path(QFile::encodeName(path))
-    {
-        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                // Opening for writing without blocking succeeds only while
-                // a reader has the FIFO open.
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-    ~FifoWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    FifoWatch(const FifoWatch&) = delete;
-    FifoWatch& operator=(const FifoWatch&) = delete;
-
-    bool made() const { return m_made; }
-    bool opened() const { return m_opened; }
-
-private:
-    QByteArray m_path;
-    bool m_made = false;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_opened{false};
-    std::thread m_thread;
-};
-#endif
 
 } // namespace
 
@@ -323,15 +273,14 @@ void BoxTextTest::pastedMarkupGivesPlainTextAndOpensNothing_data()
 
 void BoxTextTest::pastedMarkupGivesPlainTextAndOpensNothing()
 {
-#ifdef Q_OS_UNIX
     QFETCH(QString, box);
     QFETCH(bool, drop);
     QFETCH(QString, firstFormat);
 
     WindowFixture fixture;
     fixture.open();
-    FifoWatch fifo(fixture.folder.filePath(QStringLiteral("picture.png")));
-    QVERIFY(fifo.made());
+    const ReadWatch picture(fixture.folder.filePath(QStringLiteral("picture.png")));
+    QVERIFY(picture.made());
     const QString image = QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("picture.png"))).toString();
     auto* mime = new QMimeData;
     if (firstFormat == u"text/markdown")
@@ -353,12 +302,9 @@ void BoxTextTest::pastedMarkupGivesPlainTextAndOpensNothing()
     QVERIFY(!target->grab().isNull());
     QCoreApplication::processEvents();
 
-    QCOMPARE(fifo.opened(), false);
+    QCOMPARE(picture.opened(), false);
     QCOMPARE(target->document()->toRawText(), QStringLiteral(u"before\u00A0after"));
     QCOMPARE(target->textCursor().charFormat().fontWeight(), int(QFont::Normal));
-#else
-    QSKIP("FIFOs are a POSIX notion");
-#endif
 }
 
 void BoxTextTest::textInTheSystemCodePage_data()

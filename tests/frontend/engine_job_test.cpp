@@ -3,6 +3,7 @@
 // and the result handed to the clipboard. Jobs run the real built engine in a
 // temporary program folder.
 
+#include "platform_files.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -168,28 +169,30 @@ void EngineJobTest::inputFilesAsWritten()
     QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 1 \r\n k\xe9 \r\n"));
     QCOMPARE(fixture.platform.startedPrograms, QStringList{window.enginePath()});
     QCOMPARE(fixture.platform.workingFolders, QStringList{QDir(fixture.folder.path()).absolutePath()});
-    QCOMPARE(QFileInfo(window.enginePath()).fileName(), QStringLiteral("Quillmark"));
+    QCOMPARE(QFileInfo(window.enginePath()).fileName(), QString::fromLatin1(quillmark::kEngineFileName));
     QCOMPARE(QFileInfo(window.enginePath()).absolutePath(), QDir(fixture.folder.path()).absolutePath());
     QCOMPARE(job.timer()->isActive(), true);
 }
 
 void EngineJobTest::inputFilesAreOwnerOnly()
 {
+    using quillmark::testing::accessOf;
+    using quillmark::testing::isOwnerOnly;
     WindowFixture fixture;
     fixture.open();
-    for (const char* file : {"key.ect", "data.ect"})
-        QVERIFY(QFile::setPermissions(fixture.folder.filePath(QString::fromLatin1(file)),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto path = [&fixture](const char* file) {
+        return QFileInfo(fixture.folder.filePath(QString::fromLatin1(file))).filesystemFilePath();
+    };
+    for (const char* file : {"key.ect", "data.ect"}) {
+        QVERIFY(quillmark::testing::shareWithEveryone(path(file)));
+        QVERIFY(!isOwnerOnly(path(file)));
+    }
     JobDriver job(fixture);
     job.type(QStringLiteral("text"), QStringLiteral("secret"));
     job.start();
 
-    for (const char* file : {"key.ect", "data.ect"}) {
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-            | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(
-            QFileInfo(fixture.folder.filePath(QString::fromLatin1(file))).permissions() & others, QFile::Permissions());
-    }
+    for (const char* file : {"key.ect", "data.ect"})
+        QVERIFY2(isOwnerOnly(path(file)), accessOf(path(file)).c_str());
 }
 
 void EngineJobTest::encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt()

@@ -25,17 +25,23 @@ private slots:
 
 void PlatformTest::startProgramRefuses_data()
 {
+    // Paths under the program folder are absolute on every platform.
     QTest::addColumn<QString>("path");
-    QTest::newRow("relative path") << "Quillmark";
-    QTest::newRow("missing file") << "/nonexistent/folder/Quillmark";
-    QTest::newRow("a folder") << "/";
+    QTest::addColumn<bool>("underTheFolder");
+    const QString engine = QString::fromLatin1(quillmark::kEngineFileName);
+    QTest::newRow("relative path") << engine << false;
+    QTest::newRow("missing file") << QStringLiteral("missing/") + engine << true;
+    QTest::newRow("a folder") << QString() << true;
 }
 
 void PlatformTest::startProgramRefuses()
 {
     QFETCH(QString, path);
+    QFETCH(bool, underTheFolder);
     QtPlatform platform;
     ProgramFolder folder;
+    if (underTheFolder)
+        path = path.isEmpty() ? folder.path() : folder.filePath(path);
     QCOMPARE(platform.startProgram(path, folder.path()), false);
 }
 
@@ -48,7 +54,8 @@ void PlatformTest::startProgramRunsInTheWorkingFolder()
     QVERIFY(folder.write(QStringLiteral("key.ect"), " 0 \r\nk\r\n"));
     QVERIFY(folder.write(QStringLiteral("data.ect"), "A"));
     QtPlatform platform;
-    QCOMPARE(platform.startProgram(folder.filePath(QStringLiteral("Quillmark")), folder.path()), true);
+    QCOMPARE(
+        platform.startProgram(folder.filePath(QString::fromLatin1(quillmark::kEngineFileName)), folder.path()), true);
     QTRY_COMPARE_WITH_TIMEOUT(folder.read(QStringLiteral("message.ect")), QByteArray("11115 "), 20000);
 }
 

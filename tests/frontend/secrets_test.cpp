@@ -87,6 +87,13 @@ void SecretsTest::clearingLeavesNothingToUndo()
     QCOMPARE(text1->document()->isUndoAvailable(), false);
 }
 
+// The clipboard conventions of the system the tests run on.
+#ifdef Q_OS_WIN
+constexpr ClipboardConventions kThisSystem = ClipboardConventions::Windows;
+#else
+constexpr ClipboardConventions kThisSystem = ClipboardConventions::Freedesktop;
+#endif
+
 void SecretsTest::decodedResultIsOfferedAsASecret_data()
 {
     QTest::addColumn<EngineMode>("mode");
@@ -116,11 +123,19 @@ void SecretsTest::decodedResultIsOfferedAsASecret()
 
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     QVERIFY(offered != nullptr);
-    // Pasting works as ever: the text is there as plain text.
+    // Pasting works as ever: the text is there as plain text. A secret comes
+    // with the hints of the system's conventions (each convention's hints are
+    // stated below), and nothing else does.
     QCOMPARE(offered->text(), text);
-    QCOMPARE(offered->hasFormat(kPasswordManagerHint), secret);
-    if (secret)
-        QCOMPARE(offered->data(kPasswordManagerHint), QByteArray("secret"));
+    QCOMPARE(systemClipboardConventions(), kThisSystem);
+    const std::unique_ptr<QMimeData> expected = clipboardData(text, secret, kThisSystem);
+    QStringList formats = offered->formats();
+    formats.sort();
+    QStringList expectedFormats = expected->formats();
+    expectedFormats.sort();
+    QCOMPARE(formats, expectedFormats);
+    for (const QString& format : expectedFormats)
+        QCOMPARE(offered->data(format), expected->data(format));
     auto* box = fixture.child<QTextEdit>("Text3");
     box->clear();
     box->setFocus();

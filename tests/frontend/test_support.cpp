@@ -3,11 +3,14 @@
 #include <QTimer>
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,6 +55,16 @@ QString FakeDialogs::inputBox(QWidget*, const QString& prompt, const QString& ti
 }
 
 ProgramFolder::ProgramFolder() = default;
+
+ProgramFolder::~ProgramFolder()
+{
+    // The engine a test started in the folder may still be ending, and
+    // Windows removes no folder that a running program works in. (A QDir
+    // keeps what it found out about its folder: each try needs a new one.)
+    const QDeadlineTimer deadline(10'000);
+    while (!QDir(path()).removeRecursively() && !deadline.hasExpired())
+        QThread::msleep(20);
+}
 
 bool ProgramFolder::addEngine() const
 {

@@ -83,7 +83,7 @@ TEST_F(FileAccess, ReadingRefusesLinksAndFifos)
     for (const char* name : {"link", "fifo"}) {
         const fs::path path = m_folder / name;
         std::FILE* file = nullptr;
-        withoutWaitingOn(path, [&] { file = openFileForReading(path); });
+        EXPECT_TRUE(withoutWaitingOn(path, [&] { file = openFileForReading(path); })) << "waited on " << path;
         EXPECT_EQ(file, nullptr) << name;
         if (file != nullptr)
             std::fclose(file);

@@ -61,7 +61,7 @@ TEST_P(HostileWrite, IsReplacedByAFileOfOurs)
 {
     const fs::path outsideFile = m_outside / "document";
     put(outsideFile, "the user's own document\n");
-    shareWithEveryone(outsideFile);
+    ASSERT_TRUE(shareWithEveryone(outsideFile));
     const std::string outsideAccess = accessOf(outsideFile);
     for (const std::string_view name : {kKeyFileName, kDataFileName, kMessageFileName}) {
         SCOPED_TRACE(std::string(name));
@@ -69,7 +69,9 @@ TEST_P(HostileWrite, IsReplacedByAFileOfOurs)
         GetParam().make(path, outsideFile);
 
         bool written = false;
-        withoutWaitingOn(path, [&] { written = writeTransferFile(m_folder, name, " 1 \r\nsecret key\r\n"); });
+        EXPECT_TRUE(
+            withoutWaitingOn(path, [&] { written = writeTransferFile(m_folder, name, " 1 \r\nsecret key\r\n"); }))
+            << "waited on " << path;
         EXPECT_TRUE(written);
         if (HasFailure())
             return; // one wait past the deadline is enough to know
@@ -80,7 +82,8 @@ TEST_P(HostileWrite, IsReplacedByAFileOfOurs)
         EXPECT_EQ(contents(path), " 1 \r\nsecret key\r\n");
 
         bool reset = false;
-        withoutWaitingOn(path, [&] { reset = reset_transfer_file(m_folder, name); });
+        EXPECT_TRUE(withoutWaitingOn(path, [&] { reset = reset_transfer_file(m_folder, name); }))
+            << "waited on " << path;
         EXPECT_TRUE(reset);
         EXPECT_EQ(contents(path), "\r\n");
     }

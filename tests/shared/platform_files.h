@@ -2,7 +2,9 @@
 
 // What the file tests need to see of a name, and to do to a file, said once in
 // each platform's own terms (platform_files_posix.cpp, platform_files_win32.cpp),
-// so that one test states one behaviour for every platform.
+// so that one test states one behaviour for every platform. Free of any test
+// framework, so that GoogleTest and Qt Test programs both use it: each call
+// reports what it did, and the caller checks that in its own framework.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,13 +32,21 @@ struct NameFacts {
 
 // Lets everybody read the file, as an ordinary document may: mode 0644 on
 // POSIX; on Windows an access list of its own that gives the user everything
-// and everybody reading.
-void shareWithEveryone(const std::filesystem::path& path);
+// and everybody reading. Reports whether it did.
+[[nodiscard]] bool shareWithEveryone(const std::filesystem::path& path);
 
-// Runs `step`, which may wait on a FIFO at `path` when the code under test is
-// wrong. Past a generous deadline the test fails and the FIFO's other end is
-// opened, which lets a waiting open() return, so that the test ends instead of
-// hanging. (Windows has no FIFOs: the step just runs.)
-void withoutWaitingOn(const std::filesystem::path& path, const std::function<void()>& step);
+// Makes a new file of `size` bytes that takes no room on the disk, as a
+// hostile folder may hold: a file with a hole on POSIX, a sparse file on
+// Windows. Reports whether it did.
+[[nodiscard]] bool makeSparseFile(const std::filesystem::path& path, std::uint64_t size);
+
+// Runs `step` on the calling thread; when the code under test is wrong, it may
+// wait on a FIFO at `path` or read a file there without end. Past a generous
+// deadline, and again every tenth of a second until the step returns, the
+// FIFO's other end is opened, which lets a waiting open() return, and a plain
+// file there is emptied, which ends a read. Returns false when the deadline
+// came, so that the test fails instead of hanging. (Windows has no FIFOs: the
+// step just runs.)
+[[nodiscard]] bool withoutWaitingOn(const std::filesystem::path& path, const std::function<void()>& step);
 
 } // namespace quillmark::testing

@@ -1,7 +1,5 @@
 #include "platform_files.h"
 
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <aclapi.h> // after windows.h, whose types they use
@@ -120,25 +118,40 @@ bool isOwnerOnly(const std::filesystem::path& path)
     return userAllowed;
 }
 
-void shareWithEveryone(const std::filesystem::path& path)
+bool shareWithEveryone(const std::filesystem::path& path)
 {
     std::vector<unsigned char> user = currentUser();
-    ASSERT_FALSE(user.empty());
     LPSTR userText = nullptr;
-    ASSERT_TRUE(::ConvertSidToStringSidA(sidOf(user), &userText));
+    if (user.empty() || !::ConvertSidToStringSidA(sidOf(user), &userText))
+        return false;
     const Local<char> ownedUser(userText);
     // Protected (P): exactly these entries, nothing inherited from the folder.
     const std::string list = std::string("D:P(A;;FA;;;") + userText + ")(A;;FR;;;WD)";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorA(list.c_str(), SDDL_REVISION_1, &descriptor, nullptr));
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(list.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
     const Local<void> ownedDescriptor(descriptor);
-    ASSERT_TRUE(::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor)) << path;
+    return ::SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor) != 0;
 }
 
-void withoutWaitingOn(const std::filesystem::path&, const std::function<void()>& step)
+bool makeSparseFile(const std::filesystem::path& path, std::uint64_t size)
+{
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const Handle file(handle);
+    // Marked sparse before it grows, or the file system would give it the room.
+    DWORD returned = 0;
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return ::DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr)
+        && ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
+}
+
+bool withoutWaitingOn(const std::filesystem::path&, const std::function<void()>& step)
 {
     step();
+    return true;
 }
 
 } // namespace quillmark::testing

@@ -84,7 +84,7 @@ TEST_F(TransferFolder, FilesAreOwnerOnlyWhenCreatedAndWhenRewritten)
     {
         std::ofstream(loose) << "old";
     }
-    shareWithEveryone(loose);
+    ASSERT_TRUE(shareWithEveryone(loose));
     ASSERT_FALSE(isOwnerOnly(loose));
     ASSERT_TRUE(writeTransferFile(m_folder, kMessageFileName, "new"));
     EXPECT_TRUE(isOwnerOnly(loose)) << accessOf(loose);

@@ -26,6 +26,13 @@ if [ -n "$plugin_folder" ] && [ "$plugin_folder" != - ]; then
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine keeps the QT_ variables from Windows programs, as meant for the host's
+# Qt, and hands WINEQT_... on as QT_...: so the run's own (a test's platform,
+# scale or logging, the plugin folder above) reach the program as they reach a
+# Linux one.
+for name in $(compgen -e); do
+  if [[ $name == QT_* ]]; then export "WINE$name=${!name}"; fi
+done
 # Debian's wine64 package installs the loader without the "wine" wrapper.
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 exec "$wine" "$@"

@@ -251,20 +251,9 @@ bool isLeadByte(int codePage, unsigned char byte)
     }
 }
 
-const char* doubleByteCodecName(int codePage)
+bool isDoubleByte(int codePage)
 {
-    switch (codePage) {
-    case 932:
-        return "windows-932";
-    case 936:
-        return "windows-936";
-    case 949:
-        return "windows-949";
-    case 950:
-        return "windows-950";
-    default:
-        return nullptr;
-    }
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
 } // namespace quillmark::richtext::codepages

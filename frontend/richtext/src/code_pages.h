@@ -19,7 +19,7 @@ int codePageOfCharset(int charset);
 /// Whether `byte` starts a two-byte character in `codePage` (false for single-byte pages).
 bool isLeadByte(int codePage, unsigned char byte);
 
-/// The name Qt's text codecs know double-byte `codePage` by, or nullptr for other pages.
-const char* doubleByteCodecName(int codePage);
+/// Whether `codePage` is one of the double-byte pages (932, 936, 949, 950).
+bool isDoubleByte(int codePage);
 
 } // namespace quillmark::richtext::codepages

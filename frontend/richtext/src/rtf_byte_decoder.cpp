@@ -1,6 +1,6 @@
 #include "rtf_byte_decoder.h"
 
-#include <QStringDecoder>
+#include "double_byte_codec.h"
 
 namespace quillmark::richtext {
 namespace {
@@ -142,13 +142,13 @@ ByteDecoder::Coding ByteDecoder::codingOfFont(int font)
 ByteDecoder::Coding ByteDecoder::codingOfPage(int codePage)
 {
     Coding coding;
-    if (const char* name = codepages::doubleByteCodecName(codePage)) {
-        auto& codec = m_codecs[codePage];
-        if (!codec)
-            codec = std::make_unique<QStringDecoder>(name, QStringConverter::Flag::Stateless);
-        if (codec->isValid()) {
+    if (codepages::isDoubleByte(codePage)) {
+        auto found = m_codecs.find(codePage);
+        if (found == m_codecs.end())
+            found = m_codecs.emplace(codePage, DoubleByteCodec::forCodePage(codePage)).first;
+        if (found->second) {
             coding.codePage = codePage;
-            coding.codec = codec.get();
+            coding.codec = found->second.get();
             return coding;
         }
     }
@@ -180,7 +180,7 @@ ByteDecoder::Units ByteDecoder::decodeWith(const Coding& coding, unsigned char b
             return {};
         }
         const char single = static_cast<char>(byte);
-        const QString text = (*coding.codec)(QByteArrayView(&single, 1));
+        const QString text = coding.codec->decode(QByteArrayView(&single, 1));
         return one(text.size() == 1 ? text[0].unicode() : u'\uFFFD');
     }
     return one((*coding.table)[static_cast<std::size_t>(byte - 0x80)]);
@@ -190,7 +190,7 @@ ByteDecoder::Units ByteDecoder::decodeWith(const Coding& coding, unsigned char b
 ByteDecoder::Units ByteDecoder::decodePair(const Coding& coding, unsigned char lead, unsigned char trail)
 {
     const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    const QString text = (*coding.codec)(QByteArrayView(pair, 2));
+    const QString text = coding.codec->decode(QByteArrayView(pair, 2));
     Units units;
     if ((text.size() == 1 && text[0] != u'\uFFFD') || (text.size() == 2 && text[0].isHighSurrogate())) {
         for (const QChar c : text)

@@ -10,14 +10,14 @@
 #include <map>
 #include <memory>
 
-class QStringDecoder;
-
 namespace quillmark::richtext {
+
+class DoubleByteCodec;
 
 // The characters that a document's bytes stand for: each font's bytes are in the code
 // page of its \fcharset, or the document's (\ansicpg and the like) where the font names
 // none; symbol fonts have a few characters of their own. Double-byte pages (932, 936,
-// 949, 950) are decoded through Qt's text codecs where the system has them, and as the
+// 949, 950) are decoded by the platform's converter where it has one, and as the
 // default single-byte page where it does not.
 class ByteDecoder {
 public:
@@ -53,7 +53,7 @@ private:
     struct Coding {
         int codePage = 1252;
         const codepages::HighHalf* table = nullptr; // single-byte pages
-        QStringDecoder* codec = nullptr; // double-byte pages
+        DoubleByteCodec* codec = nullptr; // double-byte pages
         bool symbol = false;
         bool wingdings = false;
     };
@@ -75,7 +75,7 @@ private:
     int m_defaultCodePage;
     int m_codePage;
     QHash<int, Font> m_fonts;
-    std::map<int, std::unique_ptr<QStringDecoder>> m_codecs; // by code page; nullptr where Qt has none
+    std::map<int, std::unique_ptr<DoubleByteCodec>> m_codecs; // by code page; nullptr where there is none
     int m_version = 0; // changes with the code page and the fonts
 
     // The byte that waits for its trail, and its coding.
