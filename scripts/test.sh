@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing and checks that every C++ file is formatted; builds
 # everything twice (optimised, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; builds for
-# Windows and runs under wine the engine's and the shared code's suites, the
-# Windows engine against the Linux engine and, where Qt for Windows is cached
-# (scripts/build-windows.sh builds it once), the portable zip's window; then
-# fuzzes the rich-text reader for a bounded time. Every step runs; the command
-# fails when one of them fails, when a test is skipped or disabled, or when a
-# session test (X11, or the window under wine) that should run did not pass.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; builds both
+# programs, their tests and the portable zip for Windows and runs every suite
+# and a session test of the zip's window under wine, and the Windows engine
+# against the Linux engine; then fuzzes the rich-text reader for a bounded
+# time. Where Qt for Windows is not cached yet, its build starts first, at a
+# lower priority, so it uses what the Linux steps leave of the machine. Every
+# step runs; the command fails when one of them fails, when a test is skipped
+# or disabled, or when a session test (X11, or the window under wine) did not
+# pass.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" windows
 jobs=$(nproc)
 failed_steps=()
+
+# Qt for Windows, when it is not cached: built beside the Linux steps.
+qt_log=$(mktemp)
+qt_build=""
+if ! bash "$root/scripts/windows-qt.sh" --cached >/dev/null; then
+  echo "== Qt for Windows is not cached: building it beside the Linux steps (log: $qt_log)"
+  nice -n 10 bash "$root/scripts/windows-qt.sh" >"$qt_log" 2>&1 &
+  qt_build=$!
+fi
 
 step() { # name, then the command
   local name=$1
@@ -59,23 +70,17 @@ build_and_test() { # build directory, then CMake options beyond the defaults
   run_tests "$dir" frontend.x11_session
 }
 
-# The window's and the rich-text reader's suites do not all pass under wine
-# yet (the README says which), so the Windows run takes the engine's, the
-# shared code's and the session's.
 windows_build_and_test() {
-  local dir="$root/build-windows" session="" status=0
-  if bash "$root/scripts/windows-qt.sh" --cached >/dev/null; then
-    bash "$root/scripts/build-windows.sh" || return 1
-    session=windows.window_under_wine
-  else
-    echo "Qt for Windows is not cached: the window's Windows build is left out (scripts/build-windows.sh builds it)"
-    bash "$root/scripts/configure.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-      -DQUILLMARK_BUILD_FRONTEND=OFF || return 1
-    cmake --build "$dir" -j "$jobs" || return 1
+  local dir="$root/build-windows" status=0
+  if [ -n "$qt_build" ] && ! wait "$qt_build"; then
+    tail -n 40 "$qt_log" >&2
+    echo "building Qt for Windows failed" >&2
+    return 1
   fi
+  bash "$root/scripts/build-windows.sh" || return 1
   # The first start of wine makes its prefix, which the tests then share.
   bash "$root/tests/windows/run_under_wine.sh" "$dir/wine-prefix" "" "" cmd /c exit >/dev/null 2>&1 || true
-  run_tests "$dir" "$session" -R '^(engine|shared|windows)\.' || status=1
+  run_tests "$dir" windows.window_under_wine || status=1
   bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$dir/bin/Quillmark.exe" || status=1
   return "$status"
 }
@@ -89,6 +94,7 @@ LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
 step "Windows build and tests under wine (build-windows)" windows_build_and_test
 step "fuzz the rich-text reader" bash "$root/scripts/fuzz-richtext.sh" "${QUILLMARK_FUZZ_SECONDS:-60}"
 
+rm -f "$qt_log"
 if [ ${#failed_steps[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed_steps[@]}" >&2
   exit 1

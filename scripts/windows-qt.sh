@@ -17,14 +17,16 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 # and Test, and none of the widgets and document formats the window never
 # shows. Tablet support is off: Debian's source leaves out the headers it
 # needs. Direct2D stays at its default, since the platform plugin's font code
-# needs it. Dynamic OpenGL goes with OpenGL: the plugin's window code uses
-# OpenGL whenever it is on. The dialogs stay, as the platform plugin's dialog code uses them.
+# needs it; only Direct2D 1.1 is off, which nothing but the separate direct2d
+# platform plugin uses, so that plugin is not built. Dynamic OpenGL goes with
+# OpenGL: the plugin's window code uses OpenGL whenever it is on. The dialogs
+# stay, as the platform plugin's dialog code uses them.
 options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
-  -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_direct2d1_1=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_movie=OFF -DFEATURE_sessionmanager=OFF
   -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownwriter=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
