@@ -78,9 +78,9 @@ windows_build_and_test() {
     return 1
   fi
   bash "$root/scripts/build-windows.sh" || return 1
-  # The first start of wine makes its prefix, which the tests then share.
-  bash "$root/tests/windows/run_under_wine.sh" "$dir/wine-prefix" "" "" cmd /c exit >/dev/null 2>&1 || true
   run_tests "$dir" windows.window_under_wine || status=1
+  # The tests' wine server would stay a minute for a next run; none follows.
+  WINEPREFIX="$dir/wine-prefix" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
   bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$dir/bin/Quillmark.exe" || status=1
   return "$status"
 }

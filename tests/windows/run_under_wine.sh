@@ -35,4 +35,17 @@ for name in $(compgen -e); do
 done
 # Debian's wine64 package installs the loader without the "wine" wrapper.
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# Wine's own services start with the first program of a prefix and hold on to
+# that program's output while any program of the prefix runs: CTest, waiting
+# for the output to end, would wait for every later test too. So the server
+# stays for a minute after the last program, and the services are started by
+# a program with no output of its own, one caller at a time (which also makes
+# the prefix once), before the program itself runs. The server and services
+# must not keep the lock.
+(
+  flock 8
+  "$wineserver" -p60 </dev/null >/dev/null 2>&1 8>&- || true
+  "$wine" cmd /c exit </dev/null >/dev/null 2>&1 8>&- || true
+) 8>"$WINEPREFIX.lock"
 exec "$wine" "$@"
