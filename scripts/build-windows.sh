@@ -2,7 +2,7 @@
 # Builds both programs and the test programs for 64-bit Windows into
 # build-windows/, with MinGW-w64 and a Qt for Windows that
 # scripts/windows-qt.sh builds from Debian's source once and caches (the
-# first run takes most of an hour; later runs reuse it). Then writes the
+# first run takes about an hour of processor time; later runs reuse it). Then writes the
 # portable zip, build-windows/package/Quillmark-<version>-windows-x64.zip.
 #   usage: scripts/build-windows.sh [-DOPTION=VALUE ...]
 set -euo pipefail
