@@ -37,23 +37,21 @@ step() { # name, then the command
   fi
 }
 
-# Runs a build folder's tests (those that the CTest options after the session
-# select). A test that did not run (skipped, disabled, or its program missing)
-# fails, and so does a run in which the named session test did not run and
-# pass: its absence means its tools are missing, not that there is nothing to
-# test.
-run_tests() { # build directory, the session test that must pass ("" for none), CTest options
+# Runs a build folder's tests. A test that did not run (skipped, disabled, or
+# its program missing) fails, and so does a run in which the named session
+# test did not run and pass: its absence means its tools are missing, not that
+# there is nothing to test.
+run_tests() { # build directory, the session test that must pass
   local dir=$1 session=$2
-  shift 2
   local log status=0
   log=$(mktemp)
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 "$@" 2>&1 | tee "$log" \
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 2>&1 | tee "$log" \
     || status=$?
   if grep -q '^The following tests did not run:' "$log"; then
     echo "tests that did not run count as failed (listed above)" >&2
     status=1
   fi
-  if [ -n "$session" ] && ! grep -Eq "Test +#[0-9]+: ${session//./\\.} \.* +Passed" "$log"; then
+  if ! grep -Eq "Test +#[0-9]+: ${session//./\\.} \.* +Passed" "$log"; then
     echo "the session test $session did not run and pass in $dir" \
          "(it needs xvfb-run, xdotool and xclip: bash scripts/deps.sh test)" >&2
     status=1
