@@ -8,7 +8,6 @@
 namespace {
 
 using namespace quillmark::richtext;
-using quillmark::richtext::test::loadedText;
 
 struct DetectCase {
     const char* name;
@@ -44,7 +43,7 @@ class PlainTextLoading : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainTextLoading, ShowsWindows1252TextWithLineEndsAsParagraphs)
 {
-    EXPECT_EQ(loadedText(GetParam().bytes), GetParam().text);
+    EXPECT_EQ(resultText(GetParam().bytes), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlainTextLoading,
@@ -62,23 +61,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PlainTextLoading,
         PlainCase{"html_stays_literal", QByteArray("<b>AB</b>&amp;C"), QStringLiteral("<b>AB</b>&amp;C")},
         PlainCase{"rtf_lookalike_after_blank", QByteArray(" {\\rtf1 \\b x}"), QStringLiteral(" {\\rtf1 \\b x}")},
         PlainCase{"tab_kept", QByteArray("a\tb"), QStringLiteral("a\tb")},
-        PlainCase{"no_break_space_reported_as_space",
+        PlainCase{"no_break_space_kept",
             QByteArray("a\xA0"
                        "b"),
-            QStringLiteral("a b")}),
+            QStringLiteral(u"a\u00A0b")}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(PlainTextLoading, IsNotFormatted)
-{
-    QTextDocument document;
-    loadDocument(document, "{\\rtf1 \\b bold}");
-    loadDocument(document, "plain");
-    EXPECT_EQ(document.blockCount(), 1);
-    EXPECT_EQ(document.begin().charFormat().fontWeight(), QTextCharFormat().fontWeight());
-    EXPECT_FALSE(document.begin().begin().fragment().charFormat().font().bold());
-}
-
-// The front end loads into the box's own document and reads the box's text.
+// The front end loads into the box's own document and reads the box's text, which
+// is Qt's plain text but for the no-break spaces that it keeps.
 TEST(LoadDocument, ReplacesTheBoxContentAndTheBoxReportsThePlainText)
 {
     QTextEdit box;
@@ -86,9 +76,9 @@ TEST(LoadDocument, ReplacesTheBoxContentAndTheBoxReportsThePlainText)
     const QByteArray rtf("{\\rtf1\\ansi {\\b new}\\~text\\par second\\line line}");
     loadDocument(*box.document(), rtf);
     EXPECT_EQ(box.toPlainText(), QStringLiteral("new text\nsecond\nline"));
-    EXPECT_EQ(plainText(*box.document()), box.toPlainText());
+    EXPECT_EQ(boxText(*box.document()), QStringLiteral(u"new\u00A0text\nsecond\nline"));
 
-    loadDocument(*box.document(), "1\r\n2");
+    loadDocument(*box.document(), "{\\rtf1 1\\par 2}");
     EXPECT_EQ(box.toPlainText(), QStringLiteral("1\n2"));
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using quillmark::richtext::test::loadedText;
+using quillmark::richtext::resultText;
 
 struct Snippet {
     const char* name;
@@ -18,7 +18,7 @@ class RtfSnippet : public ::testing::TestWithParam<Snippet> {};
 
 TEST_P(RtfSnippet, ShowsItsPlainText)
 {
-    EXPECT_EQ(loadedText(GetParam().rtf), GetParam().text);
+    EXPECT_EQ(resultText(GetParam().rtf), GetParam().text);
 }
 
 QString u(const char16_t* text)
@@ -49,7 +49,7 @@ const std::vector<Snippet> snippets = {
     // Special characters.
     {"symbol_words", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\emspace\\enspace}",
         u(u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D\u2003\u2002")},
-    {"non_breaking_space_reported_as_space", "{\\rtf1 a\\~b}", u(u"a b")},
+    {"non_breaking_space_kept", "{\\rtf1 a\\~b}", u(u"a\u00A0b")},
     {"optional_and_non_breaking_hyphen", "{\\rtf1 a\\-b\\_c}", u(u"a\u00ADb\u2011c")},
     // Bytes in code pages.
     {"hex_without_code_page_is_1252", "{\\rtf1 caf\\'e9 \\'80\\'93x\\'94}", u(u"caf\u00E9 \u20AC\u201Cx\u201D")},

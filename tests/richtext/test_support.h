@@ -1,10 +1,14 @@
 #pragma once
 
+#include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QTextBlock>
 #include <QTextDocument>
+
+#include <algorithm>
 
 #include <cctype>
 #include <ostream>
@@ -12,12 +16,13 @@
 
 namespace quillmark::richtext::test {
 
-// The plain text the box reports after loading `bytes`.
-inline QString loadedText(QByteArrayView bytes)
+// The most line separators that one block of `document` holds.
+inline int mostLineSeparatorsInABlock(const QTextDocument& document)
 {
-    QTextDocument document;
-    loadDocument(document, bytes);
-    return plainText(document);
+    int most = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        most = std::max(most, static_cast<int>(block.text().count(QChar::LineSeparator)));
+    return most;
 }
 
 // Test names may hold only letters, digits and underscores.

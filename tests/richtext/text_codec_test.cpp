@@ -4,7 +4,6 @@
 #include "test_support.h"
 
 #include <QSet>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -133,9 +132,7 @@ class LoadWithCodec : public ::testing::TestWithParam<LoadCase> {};
 // a code page the document names wins.
 TEST_P(LoadWithCodec, DecodesPlainTextAndRtfsDefault)
 {
-    QTextDocument document;
-    richtext::loadDocument(document, GetParam().bytes, *TextCodec::forCodePage(1251));
-    EXPECT_EQ(richtext::plainText(document), GetParam().text);
+    EXPECT_EQ(richtext::resultText(GetParam().bytes, *TextCodec::forCodePage(1251)), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadWithCodec,

@@ -1,8 +1,9 @@
 #include "quillmark/frontend/main_window.h"
 
-#include "box_text.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/platform.h"
+#include "quillmark/richtext/box_layout.h"
+#include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
 #include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -68,45 +68,6 @@ std::string_view asView(const QByteArray& bytes)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// Gives a box that is never shown the text that setPlainText() would, without
-// laying it out. Its layout lays a paragraph out at once when an edit leaves
-// the number of paragraphs as it was, and only marks it for later otherwise;
-// so the text goes in by way of two paragraphs. The text's line ends go in as
-// line separators, which the box reports as the same line ends: one paragraph
-// costs nothing per line, where a paragraph per line costs a block each.
-void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
-{
-    constexpr qsizetype kPiece = 1 << 16;
-    QTextDocument& document = *box.document();
-    const bool undo = document.isUndoRedoEnabled();
-    // As in setPlainText(): no undo step, and the box unmodified afterwards.
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    // Positions, not moves: a move would lay out the paragraph it starts in.
-    cursor.beginEditBlock();
-    cursor.setPosition(0);
-    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(QStringLiteral("\n"));
-    cursor.endEditBlock();
-    cursor.beginEditBlock();
-    cursor.setPosition(0);
-    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    if (!text.contains(u'\n')) {
-        cursor.insertText(text);
-    } else {
-        // In pieces, so that no second whole copy of the text is made.
-        for (qsizetype at = 0; at < text.size(); at += kPiece) {
-            QString piece = text.mid(at, kPiece);
-            piece.replace(u'\n', QChar(QChar::LineSeparator));
-            cursor.insertText(piece);
-        }
-    }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undo);
-    document.setModified(false);
-}
-
 } // namespace
 
 void MainWindow::resetTransferFiles()
@@ -129,7 +90,7 @@ void MainWindow::start_engine_job(EngineMode mode)
     if (mode == EngineMode::Decode)
         ResultFeed::of(*m_text1).clear();
 
-    QString text = boxText(*m_text3->document());
+    QString text = richtext::boxText(*m_text3->document());
     text.replace(u'\n', QLatin1String("\r\n"));
     QByteArray dataBytes = textCodec().encode(text);
     dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
@@ -176,7 +137,7 @@ bool MainWindow::endJob(EngineMode mode)
 {
     // The result's own characters, whole, even while the box still lays them out.
     const QString text = ResultFeed::of(*m_text1).text();
-    setTextUnlaidOut(*m_textclip, text);
+    richtext::setTextUnlaidOut(*m_textclip->document(), text);
     bool done = true;
     if (m_autoclip->isChecked())
         done = putOnClipboard(text, mode == EngineMode::Decode);

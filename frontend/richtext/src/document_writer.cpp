@@ -53,8 +53,8 @@ size_t qHash(const CharStyle& style, size_t seed)
     return qHashMulti(seed, flags, style.halfPoints, style.font, style.foreground, style.background);
 }
 
-DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize, Content content)
-    : m_document(document), m_content(content), m_undo(document.isUndoRedoEnabled()),
+DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize)
+    : m_document(document), m_undo(document.isUndoRedoEnabled()),
       m_width(document.textWidth() - 2 * document.documentMargin()), m_breaks(inputSize), m_height(m_width)
 {
     // Loading replaces the content the way setPlainText() does: no undo step is kept (it
@@ -149,11 +149,6 @@ void DocumentWriter::add(char16_t unit, const CharStyle& chars, const ParaStyle&
 {
     if (m_full)
         return;
-    if (m_content == Content::Plain) {
-        m_breaks.noteCharacter(unit);
-        m_run.append(QChar(unit));
-        return;
-    }
     if (!m_restrained && m_height.estimate() > HeightGuard::budget * restraintShare)
         m_restrained = true;
     const CharStyle look = shown(chars);
@@ -232,18 +227,13 @@ void DocumentWriter::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    if (m_content == Content::Plain)
-        m_cursor.insertText(m_run);
-    else
-        m_cursor.insertText(m_run, formatOf(m_runChars));
+    m_cursor.insertText(m_run, formatOf(m_runChars));
     m_run.clear();
 }
 
 // Gives the block being written the paragraph's format, when it has another.
 void DocumentWriter::applyBlockFormat(const ParaStyle& para)
 {
-    if (m_content == Content::Plain)
-        return;
     const ParaStyle look = shown(para);
     if (m_blockPara == look)
         return;
