@@ -1,6 +1,7 @@
-// rtf2text FILE: prints, as UTF-8, the plain text that the result box reports after
-// loading FILE (RTF or not). A developer's tool: it always exits 0, and a file that
-// cannot be read prints nothing.
+// rtf2text FILE: loads FILE as the rich-text reader loads a result (an RTF document
+// formatted, anything else as Windows-1252 text) and prints, as UTF-8, the document's
+// plain text (richtext::plainText). A developer's tool: it always exits 0, and for a
+// file that cannot be read it prints nothing but a note on standard error.
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QFile>
