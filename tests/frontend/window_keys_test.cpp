@@ -283,7 +283,7 @@ void WindowKeysTest::ctrlAInUpperBoxOpensAboutInsteadOfSelecting()
 
     QTest::keyClick(text3, Qt::Key_A, Qt::ControlModifier);
 
-    QVERIFY(window.aboutBox() != nullptr);
+    QVERIFY(shownAboutBox() != nullptr);
     QCOMPARE(text3->textCursor().selectedText(), QString());
     QCOMPARE(text3->toPlainText(), QStringLiteral("hello"));
 }

@@ -1,7 +1,6 @@
 #include "window_parts.h"
 
 #include "box_text.h"
-#include "quillmark/frontend/main_window.h"
 #include "result_feed.h"
 
 #include <QLinearGradient>
