@@ -275,7 +275,7 @@ void WindowKeysTest::shortcutsWinInEveryBox()
 void WindowKeysTest::ctrlAInUpperBoxOpensAboutInsteadOfSelecting()
 {
     WindowFixture fixture;
-    MainWindow& window = fixture.open();
+    fixture.open();
     auto* text3 = fixture.child<QTextEdit>("Text3");
     text3->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), text3);
