@@ -1,6 +1,7 @@
 // rtf2text FILE: prints, as UTF-8, the text that the result box holds after loading
 // FILE as a result (RTF or not), which is what a copy of the whole box gives. A
-// developer's tool: it always exits 0, and a file that cannot be read prints nothing.
+// developer's tool: it always exits 0, and for a file that cannot be read it prints
+// nothing but a note on standard error.
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QFile>

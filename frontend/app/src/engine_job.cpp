@@ -1,6 +1,8 @@
-#include "quillmark/frontend/main_window.h"
+#include "engine_job.h"
 
+#include "bounded_read.h"
 #include "quillmark/frontend/clipboard.h"
+#include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
@@ -17,12 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cstdint>
-#include <cstdio>
 #include <optional>
-#include <system_error>
 
-// The engine jobs: writing the input files, starting the engine, and collecting its result.
 namespace quillmark::frontend {
 
 namespace {
@@ -33,36 +31,6 @@ namespace {
 // than holding the window while it is read.
 constexpr std::size_t kLargestResult = std::size_t{256} << 20;
 
-// The whole of a regular file (see openFileForReading) of at most kLargestResult bytes.
-std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
-{
-    // The size the file system reports is only a first look: the reading
-    // below keeps to the bound whatever the file does meanwhile.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kLargestResult)
-        return std::nullopt;
-    std::FILE* file = openFileForReading(path);
-    if (file == nullptr)
-        return std::nullopt;
-    QByteArray bytes;
-    if (!error)
-        bytes.reserve(static_cast<qsizetype>(size));
-    char buffer[65536];
-    std::size_t got = 0;
-    bool tooLarge = false;
-    while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        tooLarge = static_cast<std::size_t>(bytes.size()) + got > kLargestResult;
-        if (!tooLarge)
-            bytes.append(buffer, static_cast<qsizetype>(got));
-    }
-    const bool failed = tooLarge || std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
-}
-
 std::string_view asView(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -70,35 +38,63 @@ std::string_view asView(const QByteArray& bytes)
 
 } // namespace
 
-void MainWindow::resetTransferFiles()
+EngineJob::EngineJob(EngineMode mode, std::filesystem::path folder, TextCodec codec)
+    : m_mode(mode), m_folder(std::move(folder)), m_codec(codec)
 {
-    // Each wipe is attempted whatever the one before it did.
-    const std::filesystem::path folder = folderPath();
+}
+
+void EngineJob::writeInput(const QString& text, const QString& key) const
+{
+    const QLatin1StringView lineEnd(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
+    QString lines = text;
+    lines.replace(u'\n', lineEnd);
+    lines += lineEnd;
+    static_cast<void>(writeTransferFile(m_folder, kDataFileName, asView(m_codec.encode(lines))));
+
+    const QByteArray keyBytes = m_codec.encode(key);
+    static_cast<void>(writeTransferFile(m_folder, kKeyFileName, keyFileContents(m_mode, asView(keyBytes))));
+}
+
+bool EngineJob::collect(ResultFeed& feed) const
+{
+    return loadResult(feed) && reset_transfer_file(m_folder, kKeyFileName)
+        && reset_transfer_file(m_folder, kDataFileName) && reset_transfer_file(m_folder, kMessageFileName);
+}
+
+bool EngineJob::loadResult(ResultFeed& feed) const
+{
+    std::optional<QByteArray> bytes = readFileWithin(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail);
+    if (!bytes)
+        return false;
+    if (richtext::looksLikeRtf(*bytes)) {
+        feed.showRichText(*bytes, m_codec);
+        return true;
+    }
+    // The whole text is known here; the box may still be taking it in when the
+    // job goes on. The file's bytes go before the box is given its copy.
+    QString text = m_codec.decodeLines(*bytes);
+    bytes.reset();
+    feed.showPlain(std::move(text));
+    return true;
+}
+
+void wipeTransferFiles(const std::filesystem::path& folder)
+{
     static_cast<void>(reset_transfer_file(folder, kKeyFileName));
     static_cast<void>(reset_transfer_file(folder, kDataFileName));
     static_cast<void>(reset_transfer_file(folder, kMessageFileName));
 }
 
-TextCodec MainWindow::textCodec() const
+EngineJob MainWindow::job(EngineMode mode) const
 {
-    return TextCodec::forCodePage(m_codePage).value_or(TextCodec());
+    return {mode, folderPath(), textCodec()};
 }
 
 void MainWindow::start_engine_job(EngineMode mode)
 {
-    const std::filesystem::path folder = folderPath();
     if (mode == EngineMode::Decode)
         ResultFeed::of(*m_text1).clear();
-
-    QString text = richtext::boxText(*m_text3->document());
-    text.replace(u'\n', QLatin1String("\r\n"));
-    QByteArray dataBytes = textCodec().encode(text);
-    dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
-    static_cast<void>(writeTransferFile(folder, kDataFileName, asView(dataBytes)));
-
-    const QByteArray key = textCodec().encode(m_tkey->text());
-    static_cast<void>(writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key))));
-
+    job(mode).writeInput(richtext::boxText(*m_text3->document()), m_tkey->text());
     static_cast<void>(m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath()));
     jobButton(mode)->setEnabled(false);
     // A job started again before its tick waits the whole delay again, so that
@@ -106,30 +102,10 @@ void MainWindow::start_engine_job(EngineMode mode)
     jobTimer(mode)->start();
 }
 
-bool MainWindow::loadResult()
-{
-    std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
-    if (!bytes)
-        return false;
-    ResultFeed& feed = ResultFeed::of(*m_text1);
-    if (richtext::looksLikeRtf(*bytes)) {
-        feed.showRichText(*bytes, textCodec());
-        return true;
-    }
-    // The whole text is known here; the box may still be taking it in when the
-    // job goes on. The file's bytes go before the box is given its copy.
-    QString text = textCodec().decodeLines(*bytes);
-    bytes.reset();
-    feed.showPlain(std::move(text));
-    return true;
-}
-
 void MainWindow::finish_engine_job(EngineMode mode)
 {
-    const std::filesystem::path folder = folderPath();
-    const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
-        && reset_transfer_file(folder, kDataFileName) && reset_transfer_file(folder, kMessageFileName);
-    if (!endJob(mode) && filesDone)
+    const bool collected = job(mode).collect(ResultFeed::of(*m_text1));
+    if (EngineJob::endsAgain(endJob(mode), collected))
         static_cast<void>(endJob(mode));
 }
 
@@ -149,6 +125,16 @@ bool MainWindow::endJob(EngineMode mode)
         done = false;
     jobTimer(mode)->stop();
     return done;
+}
+
+QPushButton* MainWindow::jobButton(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_command2 : m_command1;
+}
+
+QTimer* MainWindow::jobTimer(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_te : m_td;
 }
 
 } // namespace quillmark::frontend

@@ -86,8 +86,6 @@ public:
     QString textAt(int from, int to) const;
     // Whether the box shows a rich-text result, formatted.
     bool showsRichText() const { return m_rich; }
-    // Whether part of a result is still to come.
-    bool isFeeding() const { return m_timer.isActive(); }
 
 private:
     explicit ResultFeed(QTextEdit& box);

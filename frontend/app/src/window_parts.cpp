@@ -1,6 +1,5 @@
 #include "window_parts.h"
 
-#include "quillmark/frontend/main_window.h"
 #include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
 

@@ -1,6 +1,7 @@
 #include "quillmark/richtext/text_codec.h"
 
 #include "code_pages.h"
+#include "quillmark/transfer_files.h"
 
 #include <QSet>
 
@@ -38,11 +39,14 @@ QString TextCodec::decodeLines(QByteArrayView bytes) const
     QChar* out = text.data();
     const char* in = bytes.data();
     const char* const end = in + bytes.size();
+    // A line end is the transfer files' (kLineEnd) or the first of its
+    // characters alone; the second alone decodes to '\n' as it is.
+    const std::string_view lineEndRest = kLineEnd.substr(1);
     while (in != end) {
         const auto byte = static_cast<unsigned char>(*in++);
-        if (byte == '\r') {
-            if (in != end && *in == '\n')
-                ++in;
+        if (byte == kLineEnd.front()) {
+            if (std::string_view(in, static_cast<std::size_t>(end - in)).starts_with(lineEndRest))
+                in += lineEndRest.size();
             *out++ = u'\n';
         } else {
             *out++ = QChar(toUnicode(byte));
