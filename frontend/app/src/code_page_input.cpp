@@ -2,7 +2,7 @@
 
 #include "box_text.h"
 
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
 
 #include <QLineEdit>
 #include <QList>

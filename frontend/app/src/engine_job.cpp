@@ -1,10 +1,10 @@
 #include "quillmark/frontend/main_window.h"
 
 #include "box_text.h"
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
 
 #include <QAction>
@@ -116,11 +116,6 @@ void MainWindow::resetTransferFiles()
     static_cast<void>(reset_transfer_file(folder, kKeyFileName));
     static_cast<void>(reset_transfer_file(folder, kDataFileName));
     static_cast<void>(reset_transfer_file(folder, kMessageFileName));
-}
-
-TextCodec MainWindow::textCodec() const
-{
-    return TextCodec::forCodePage(m_codePage).value_or(TextCodec());
 }
 
 void MainWindow::start_engine_job(EngineMode mode)

@@ -2,8 +2,8 @@
 
 #include "box_text.h"
 
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

@@ -21,7 +21,7 @@ void loadDocument(QTextDocument& document, QByteArrayView bytes, const TextCodec
 {
     if (looksLikeRtf(bytes)) {
         DocumentWriter writer(document, bytes.size(), DocumentWriter::Content::Rich);
-        RtfInterpreter(writer, bytes, codec.codePage()).run();
+        RtfInterpreter(writer, bytes, codec).run();
         return;
     }
     // The file's text with each line end (CR LF, LF or a lone CR) as a paragraph end.

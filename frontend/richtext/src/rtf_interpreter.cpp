@@ -25,9 +25,9 @@ bool isText(char32_t code)
 
 } // namespace
 
-RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, int defaultCodePage)
+RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, const TextCodec& defaultCodec)
     : m_writer(writer), m_tokens(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))),
-      m_bytes(defaultCodePage), m_lookAheadBudget(4 * static_cast<std::size_t>(bytes.size()) + 4096)
+      m_bytes(defaultCodec), m_lookAheadBudget(4 * static_cast<std::size_t>(bytes.size()) + 4096)
 {
     m_stack.reserve(64);
     m_stack.emplace_back();

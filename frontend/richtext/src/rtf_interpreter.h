@@ -5,6 +5,8 @@
 #include "rtf_tokenizer.h"
 #include "rtf_words.h"
 
+#include "quillmark/codepage/text_codec.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSet>
@@ -24,8 +26,8 @@ class RtfInterpreter {
 public:
     static constexpr int maxGroupDepth = 256;
 
-    /// Reads `bytes` into `writer`, with bytes in `defaultCodePage` where the document names no code page.
-    RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, int defaultCodePage);
+    /// Reads `bytes` into `writer`, with bytes in `defaultCodec` where the document names no code page.
+    RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, const TextCodec& defaultCodec);
 
     /// Reads the whole document (or until the writer is full) and finishes the writer.
     void run();

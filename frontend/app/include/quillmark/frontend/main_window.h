@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
 #include <QMainWindow>
@@ -16,10 +17,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 class QTimer;
-
-namespace quillmark {
-class TextCodec;
-}
 
 namespace quillmark::frontend {
 
@@ -76,7 +73,7 @@ private:
     void resetTransferFiles();
     bool loadResult();
     // The character set of the text in the transfer files.
-    TextCodec textCodec() const;
+    const TextCodec& textCodec() const { return m_codec; }
     bool endJob(EngineMode mode);
     QPushButton* jobButton(EngineMode mode) const;
     QTimer* jobTimer(EngineMode mode) const;
@@ -127,7 +124,7 @@ private:
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
     // The code page of the text in the transfer files, chosen once at start.
-    int m_codePage;
+    const TextCodec m_codec;
 };
 
 } // namespace quillmark::frontend
