@@ -233,7 +233,7 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
     m_rich = true;
     m_insertedEnds.clear();
     m_inserting = true;
-    richtext::loadDocument(*m_document, bytes, codec);
+    richtext::loadRtf(*m_document, bytes, codec);
     m_inserting = false;
     m_page.setRichText(true);
 }

@@ -20,8 +20,7 @@ void loadDocument(QTextDocument& document, QByteArrayView bytes)
 void loadDocument(QTextDocument& document, QByteArrayView bytes, const TextCodec& codec)
 {
     if (looksLikeRtf(bytes)) {
-        DocumentWriter writer(document, bytes.size(), DocumentWriter::Content::Rich);
-        RtfInterpreter(writer, bytes, codec).run();
+        loadRtf(document, bytes, codec);
         return;
     }
     // The file's text with each line end (CR LF, LF or a lone CR) as a paragraph end.
@@ -37,6 +36,12 @@ void loadDocument(QTextDocument& document, QByteArrayView bytes, const TextCodec
             writer.addCharacter(character.unicode(), chars, para);
     }
     writer.finish(para);
+}
+
+void loadRtf(QTextDocument& document, QByteArrayView bytes, const TextCodec& codec)
+{
+    DocumentWriter writer(document, bytes.size(), DocumentWriter::Content::Rich);
+    RtfInterpreter(writer, bytes, codec).run();
 }
 
 QString plainText(const QTextDocument& document)

@@ -21,6 +21,10 @@ void loadDocument(QTextDocument& document, QByteArrayView bytes);
 /// Replaces the content of `document` with `bytes`, plain text and RTF's default code page in `codec`.
 void loadDocument(QTextDocument& document, QByteArrayView bytes, const TextCodec& codec);
 
+/// Replaces the content of `document` with the RTF document `bytes`: loadDocument() for a caller that has already
+/// seen looksLikeRtf(), so that one result is looked at once.
+void loadRtf(QTextDocument& document, QByteArrayView bytes, const TextCodec& codec);
+
 // About loadDocument(): `bytes` are shown as RTF when looksLikeRtf(), otherwise as plain
 // text whose line ends (CR LF, LF, lone CR) become paragraph breaks, every other byte
 // one character of `codec`. It never fails: a broken RTF document shows what could be
