@@ -1,10 +1,10 @@
 // libFuzzer target: any bytes, loaded as the result box loads a file and laid out as
 // the box lays it out, must neither crash, nor hang (Qt's layout loops on documents
 // that are too tall), nor trip AddressSanitizer or UndefinedBehaviorSanitizer.
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include "quillmark/codepage/text_codec.h"
+
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -92,5 +95,31 @@ TEST(LoadDocument, LeavesNoUndoStepAndKeepsUndoEnabled)
     box.undo();
     EXPECT_EQ(box.toPlainText(), QStringLiteral("loaded\ntext"));
 }
+
+struct LoadCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class LoadWithCodec : public ::testing::TestWithParam<LoadCase> {};
+
+// The given codec decodes plain text, and RTF where the document names no code page;
+// a code page the document names wins.
+TEST_P(LoadWithCodec, DecodesPlainTextAndRtfsDefault)
+{
+    EXPECT_EQ(resultText(GetParam().bytes, *quillmark::TextCodec::forCodePage(1251)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadWithCodec,
+    ::testing::Values(
+        LoadCase{"plain", QByteArray("\xCF\xF0\xE8\r\n\x88"), QStringLiteral(u"\u041F\u0440\u0438\n\u20AC")},
+        LoadCase{"rtf_without_code_page", QByteArray("{\\rtf1\\ansi \\'cf\xf0}"), QStringLiteral(u"\u041F\u0440")},
+        LoadCase{
+            "rtf_naming_its_code_page", QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'e9}"), QStringLiteral(u"\u00E9")},
+        LoadCase{"rtf_font_charset", QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset161 Greek;}}\\f0\\'e1}"),
+            QStringLiteral(u"\u03B1")},
+        LoadCase{"rtf_unknown_code_page", QByteArray("{\\rtf1\\ansicpg99999 \\'e9}"), QStringLiteral(u"\u0439")}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -106,11 +106,15 @@ const std::vector<Snippet> snippets = {
     {"unicode_fallback_scoped_to_group", "{\\rtf1 {\\uc2\\u8364 ab}\\u8364 cd}", u(u"\u20AC\u20ACd")},
     {"unicode_fallback_stops_at_closing_brace", "{\\rtf1\\uc3 {\\u8364 a}bc}", u(u"\u20ACbc")},
     {"unicode_fallback_skips_control_word_once", "{\\rtf1\\uc2 \\u8364\\'80\\tab x}", u(u"\u20ACx")},
+    {"unicode_fallback_binary_data_counts_once", "{\\rtf1\\uc1 a\\u233\\bin3 xyzb}", u(u"a\u00E9b")},
     {"surrogate_pair", "{\\rtf1 a\\u-10179?\\u-8704?b}", u(u"a\U0001F600b")},
     {"surrogate_halves_in_separate_groups", "{\\rtf1 a{\\u55357?}{\\b\\u56832?}b}", u(u"a\U0001F600b")},
     {"lone_high_surrogate", "{\\rtf1 a\\u55357?b}", u(u"a\uFFFDb")},
     {"lone_low_surrogate", "{\\rtf1 a\\u56832?b}", u(u"a\uFFFDb")},
     {"high_surrogate_at_paragraph_end", "{\\rtf1 a\\u55357?\\par b}", u(u"a\uFFFD\nb")},
+    {"high_surrogate_before_supplementary", "{\\rtf1 a\\u55357?\\u128512?b}", u(u"a\uFFFD\U0001F600b")},
+    {"high_surrogate_before_cr_lf", "{\\rtf1 a\\u55357?\\u13?\\u10?b}", u(u"a\uFFFD\nb")},
+    {"unicode_cr_text_lf_two_line_ends", "{\\rtf1 a\\u13?x\\u10?b}", u(u"a\nx\nb")},
     // Destinations.
     {"font_and_colour_tables_not_shown",
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}x}",
@@ -188,6 +192,8 @@ const std::vector<Snippet> snippets = {
         "{\\rtf1\\trowd\\cellx1\\pard\\intbl a\\nestcell "
         "b\\nestcell{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables\\par}c\\cell\\row}",
         u(u"a\tb\tc\n")},
+    {"table_page_break_after_paragraph_adds_none", "{\\rtf1\\intbl a\\par\\page b\\cell\\row}", u(u"a\nb\n")},
+    {"table_unicode_paragraph_separator", "{\\rtf1\\intbl a\\u8233?b\\cell c\\cell\\row d}", u(u"a\nb\tc\nd")},
     // Binary data.
     {"binary_data_skipped_by_count", "{\\rtf1 a{\\pict\\bin5 }}\\{x}b}", u(u"ab")},
     {"binary_data_in_text_skipped", "{\\rtf1 a\\bin3 {{{b}", u(u"ab")},

@@ -1,7 +1,7 @@
 #include "code_page_input.h"
 
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_text.h"
-#include "quillmark/richtext/text_codec.h"
 
 #include <QLineEdit>
 #include <QList>

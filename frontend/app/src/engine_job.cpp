@@ -1,13 +1,13 @@
 #include "engine_job.h"
 
 #include "bounded_read.h"
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
 #include <QString>

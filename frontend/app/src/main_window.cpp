@@ -2,6 +2,7 @@
 
 #include "code_page_input.h"
 #include "engine_job.h"
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/dialogs.h"
@@ -9,7 +10,6 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
-#include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
 #include "style.h"
 #include "window_parts.h"
@@ -43,7 +43,7 @@ bool isEnter(const QKeyEvent& event)
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
-      m_codePage(textCodePage(platform.activeAnsiCodePage()))
+      m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption(EngineMode::Encode));
@@ -284,11 +284,6 @@ QString MainWindow::enginePath() const
 std::filesystem::path MainWindow::folderPath() const
 {
     return QDir(m_folder).filesystemAbsolutePath();
-}
-
-TextCodec MainWindow::textCodec() const
-{
-    return TextCodec::forCodePage(m_codePage).value_or(TextCodec());
 }
 
 int MainWindow::delay() const

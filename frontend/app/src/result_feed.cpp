@@ -1,9 +1,9 @@
 #include "result_feed.h"
 
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

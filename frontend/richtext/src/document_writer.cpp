@@ -1,5 +1,7 @@
 #include "document_writer.h"
 
+#include "quillmark/richtext/twips.h"
+
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextDocument>
@@ -19,16 +21,6 @@ constexpr qsizetype maxCharFormats = 4096;
 // Past this share of the height budget, sizes, indents and spacing are shown plain,
 // so that the rest of the budget holds a great many lines of plain type.
 constexpr double restraintShare = 0.25;
-
-double twipsToPoints(double twips)
-{
-    return twips / 20.0;
-}
-
-double twipsToPixels(double twips)
-{
-    return twipsToPoints(twips) * HeightGuard::pixelsPerPoint;
-}
 
 // The same style with size, font and colours at their defaults.
 CharStyle simplified(const CharStyle& chars)
@@ -171,7 +163,7 @@ bool DocumentWriter::fitsInHeight(char16_t unit, const CharStyle& look, const Pa
     if (unit == u'\u2028' || unit == u'\u2029')
         return m_height.endLine(em, m_restrained ? 0.0 : spacing);
     const ParaStyle& shownPara = shown(para);
-    const double indent = twipsToPixels(
+    const double indent = twipsToExactPixels(
         double(shownPara.leftIndent) + double(shownPara.rightIndent) + double(std::max(shownPara.firstIndent, 0)));
     return m_height.addCharacter(unit, em, indent);
 }
@@ -220,7 +212,7 @@ const ParaStyle& DocumentWriter::shown(const ParaStyle& para)
 double DocumentWriter::spacingPixels(const ParaStyle& para)
 {
     const ParaStyle& look = shown(para);
-    return twipsToPixels(double(look.spaceBefore) + double(look.spaceAfter));
+    return twipsToExactPixels(double(look.spaceBefore) + double(look.spaceAfter));
 }
 
 void DocumentWriter::flushRun()

@@ -16,7 +16,7 @@ bool looksLikeRtf(QByteArrayView bytes)
 void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec)
 {
     DocumentWriter writer(document, rtf.size());
-    RtfInterpreter(writer, rtf, codec.codePage()).run();
+    RtfInterpreter(writer, rtf, codec).run();
 }
 
 QString resultText(QByteArrayView bytes, const TextCodec& codec)

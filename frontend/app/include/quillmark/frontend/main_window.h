@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
 #include <QMainWindow>
@@ -16,10 +17,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 class QTimer;
-
-namespace quillmark {
-class TextCodec;
-}
 
 namespace quillmark::frontend {
 
@@ -68,7 +65,7 @@ private:
 
     std::filesystem::path folderPath() const;
     // The character set of the text in the transfer files.
-    TextCodec textCodec() const;
+    const TextCodec& textCodec() const { return m_codec; }
     EngineJob job(EngineMode mode) const;
     // Hands the result on: Textclip and, with Auto Send, the clipboard get
     // it, the button comes back, the result box takes the focus, the timer
@@ -122,7 +119,7 @@ private:
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
     // The code page of the text in the transfer files, chosen once at start.
-    int m_codePage;
+    const TextCodec m_codec;
 };
 
 } // namespace quillmark::frontend

@@ -1,27 +1,29 @@
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
 
-#include "code_pages.h"
 #include "quillmark/transfer_files.h"
+#include "single_byte_tables.h"
 
 #include <QSet>
 
 namespace quillmark {
 
-TextCodec::TextCodec() : TextCodec(1252, richtext::codepages::table(1252)->data())
+TextCodec::TextCodec() : TextCodec(1252, codepage::table(1252)->data())
 {
 }
 
 std::optional<TextCodec> TextCodec::forCodePage(int codePage)
 {
-    const richtext::codepages::HighHalf* table = richtext::codepages::table(codePage);
+    const codepage::HighHalf* table = codepage::table(codePage);
     if (table == nullptr)
         return std::nullopt;
     return TextCodec(codePage, table->data());
 }
 
-char16_t TextCodec::toUnicode(unsigned char byte) const
+TextCodec TextCodec::forSystem(std::optional<int> activeAnsiCodePage)
 {
-    return byte < 0x80 ? char16_t{byte} : m_highHalf[byte - 0x80];
+    if (!activeAnsiCodePage)
+        return TextCodec();
+    return forCodePage(*activeAnsiCodePage).value_or(TextCodec());
 }
 
 QString TextCodec::decode(QByteArrayView bytes) const
@@ -106,13 +108,6 @@ QStringList TextCodec::charactersOutside(QStringView text) const
         i += length;
     }
     return outside;
-}
-
-int textCodePage(std::optional<int> activeAnsiCodePage)
-{
-    if (activeAnsiCodePage && richtext::codepages::table(*activeAnsiCodePage) != nullptr)
-        return *activeAnsiCodePage;
-    return 1252;
 }
 
 } // namespace quillmark
