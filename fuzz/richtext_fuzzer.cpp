@@ -1,8 +1,10 @@
 // libFuzzer target: any bytes, loaded as the result box loads a file and laid out as
 // the box lays it out, must neither crash, nor hang (Qt's layout loops on documents
 // that are too tall), nor trip AddressSanitizer or UndefinedBehaviorSanitizer.
+#include "quillmark/codepage/text_codec.h"
+#include "quillmark/richtext/box_layout.h"
+#include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
@@ -37,12 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument document;
     document.setTextWidth(440); // about the result box's width
     richtext::loadDocument(document, rtf);
-    static_cast<void>(richtext::plainText(document));
+    static_cast<void>(richtext::boxText(document));
     static_cast<void>(document.documentLayout()->documentSize());
 
-    // The same document takes plain text afterwards, as the box does between jobs.
-    richtext::loadDocument(document, bytes);
-    const QString text = richtext::plainText(document);
+    // The input as a plain result, shaped as the result box shapes it: repeated past the
+    // length of a long paragraph, with short lines joined or not. What the box is given
+    // is the text's characters and a block end for each one inserted into a run
+    // without a blank.
+    const QString text = TextCodec().decodeLines(bytes);
+    const QString shownText
+        = text.isEmpty() ? text : text.repeated(richtext::DisplayLines::kLongParagraph / text.size() + 1);
+    QList<int> insertedEnds;
+    richtext::DisplayLines lines(shownText, document.defaultFont(), 440, size % 2 == 1, insertedEnds);
+    qsizetype shown = 0;
+    while (!lines.atEnd())
+        shown += lines.next(4096).size();
+    if (shown != shownText.size() + insertedEnds.size())
+        std::abort();
 
     // Every single-byte codec is a bijection on bytes. The input's length picks the page
     // that also serves as the plain text's and RTF's default.
@@ -54,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!codec || codec->encode(codec->decode(bytes)) != bytes)
         std::abort();
     richtext::loadDocument(document, rtf, *codec);
-    static_cast<void>(codec->encode(richtext::plainText(document)));
+    static_cast<void>(codec->encode(richtext::boxText(document)));
     return 0;
 }

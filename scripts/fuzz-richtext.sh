@@ -21,11 +21,14 @@ case "$seconds" in
     ;;
 esac
 
+# Warnings do not stop this build: clang warns of things the GCC set the
+# project is kept clean under does not, and a warning is no reason not to fuzz.
 echo "fuzz-richtext: configuring the clang build in $build"
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLMARK_FUZZ=ON -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_FRONTEND=ON >"$build/configure.log" 2>&1 \
+  -DQUILLMARK_FUZZ=ON -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_FRONTEND=ON -DQUILLMARK_WERROR=OFF \
+  >"$build/configure.log" 2>&1 \
   || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" --target richtext_fuzzer -j2
 

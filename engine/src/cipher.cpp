@@ -4,14 +4,6 @@
 
 namespace quillmark {
 
-std::int32_t compute_key_digest(std::string_view key)
-{
-    DigestAccumulator accumulator;
-    for (const char c : key)
-        accumulator.add(static_cast<unsigned char>(c));
-    return accumulator.digest();
-}
-
 std::int32_t truncateToLow32(double value)
 {
     constexpr double twoTo63 = 9223372036854775808.0;

@@ -9,6 +9,7 @@
 #include "output_buffer.h"
 #include "quillmark/engine/cipher.h"
 #include "quillmark/engine/number_scanner.h"
+#include "quillmark/file_access.h"
 
 namespace quillmark {
 
@@ -133,17 +134,13 @@ private:
         m_count = 0;
     }
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     DigestDivider m_divider;
     const std::function<std::FILE*()>& m_openMessage;
     TokenMemory m_memory;
     std::size_t m_count = 0;
     std::size_t m_room = 0;
     std::array<Staged, kStaged> m_staged{};
-    std::unique_ptr<std::FILE, FileCloser> m_message;
+    OwnedFile m_message;
     std::optional<OutputBuffer> m_output;
     bool m_unwritable = false;
 };

@@ -8,21 +8,12 @@
 #include "quillmark/engine/cipher.h"
 #include "quillmark/engine/decoder.h"
 #include "quillmark/engine/encoder.h"
+#include "quillmark/engine/short_tokens.h"
 #include "quillmark/engine/text_reader.h"
 
 namespace quillmark {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool isSpace(int c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 struct KeyLine {
     bool valid = false;
@@ -36,7 +27,7 @@ KeyLine readKeyFile(TextModeReader& reader, EngineMode& mode)
 {
     TextCursor cursor(reader);
     int c = cursor.get();
-    while (isSpace(c))
+    while (isWhiteSpace(c))
         c = cursor.get();
     bool negative = false;
     if (c == '+' || c == '-') {
@@ -85,7 +76,7 @@ std::optional<ResultCode> encodeData(const std::filesystem::path& folder, TextMo
     const std::span<const char> first = data.next();
     if (first.empty())
         return fail(folder, ResultCode::NoData);
-    const File message(openTransferFileForWriting(folder / kMessageFileName));
+    const OwnedFile message(openTransferFileForWriting(folder / kMessageFileName));
     if (!message)
         return fail(folder, ResultCode::ResultNotWritable);
     writeProducts(first, data, digest, message.get());
@@ -116,7 +107,7 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
 {
     // The streams nest: key.ect stays open for the whole run, data.ect until
     // the result is written; they close in the reverse order of opening.
-    const File keyFile(openFileForReading(folder / kKeyFileName));
+    const OwnedFile keyFile(openFileForReading(folder / kKeyFileName));
     if (!keyFile)
         return fail(folder, ResultCode::KeyFileMissing);
     TextModeReader keyReader(keyFile.get(), 4096);
@@ -125,7 +116,7 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
     if (!key.valid)
         return fail(folder, ResultCode::NoKeyOrMode);
 
-    const File dataFile(openFileForReading(folder / kDataFileName));
+    const OwnedFile dataFile(openFileForReading(folder / kDataFileName));
     if (!dataFile)
         return fail(folder, ResultCode::DataFileMissing);
     TextModeReader data(dataFile.get());

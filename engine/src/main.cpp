@@ -10,6 +10,6 @@ int main()
         const auto code = quillmark::run_engine();
         return code ? static_cast<int>(*code) : 0;
     } catch (...) {
-        return 70; // out of memory while reading ahead; nothing sensible to write
+        return 70; // out of memory; nothing sensible to write
     }
 }

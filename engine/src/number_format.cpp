@@ -72,10 +72,4 @@ std::size_t formatProduct(std::int32_t product, char* out)
     return static_cast<std::size_t>(out - start);
 }
 
-std::string formatProduct(std::int32_t product)
-{
-    std::array<char, kMaxProductLength> buffer{};
-    return {buffer.data(), formatProduct(product, buffer.data())};
-}
-
 } // namespace quillmark

@@ -36,7 +36,7 @@ bool NumberScanner::step(char c)
 {
     switch (m_state) {
     case State::Space:
-        if (isSpace(c))
+        if (isWhiteSpace(c))
             return false;
         startNumber();
         m_state = State::Mantissa;
@@ -131,16 +131,6 @@ bool NumberScanner::complete()
         return false;
     m_value = m_negative ? -magnitude : magnitude;
     return true;
-}
-
-std::vector<double> readNumbers(std::string_view text)
-{
-    std::vector<double> values;
-    NumberScanner scanner;
-    const auto sink = [&](auto value) { values.push_back(static_cast<double>(value)); };
-    if (scanner.feed({text.data(), text.size()}, sink))
-        scanner.finish(sink);
-    return values;
 }
 
 } // namespace quillmark

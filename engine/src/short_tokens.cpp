@@ -44,14 +44,15 @@ std::uint64_t spaceMask(const char* text)
     const __m128i four = _mm_set1_epi8(4);
     for (unsigned i = 0; i < 4; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
-        const __m128i fromTab = _mm_sub_epi8(bytes, tab); // tab to carriage return become 0 to 4
+        // isWhiteSpace sixteen bytes at a time: tab to carriage return become 0 to 4.
+        const __m128i fromTab = _mm_sub_epi8(bytes, tab);
         const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, four), fromTab);
         const __m128i isSpaceByte = _mm_or_si128(isControl, _mm_cmpeq_epi8(bytes, blank));
         mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(isSpaceByte))) << (16 * i);
     }
 #else
     for (unsigned i = 0; i < 64; ++i)
-        mask |= static_cast<std::uint64_t>(text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')) << i;
+        mask |= static_cast<std::uint64_t>(isWhiteSpace(text[i])) << i;
 #endif
     return mask;
 }

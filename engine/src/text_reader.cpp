@@ -31,12 +31,6 @@ std::size_t TextModeReader::fill(char* into, std::size_t capacity)
 
 std::span<const char> TextModeReader::next()
 {
-    if (m_useAhead) {
-        if (m_aheadDelivered)
-            return {};
-        m_aheadDelivered = true;
-        return {m_ahead.data(), m_ahead.size()};
-    }
     while (!m_ended) {
         char* const buffer = m_buffer.data();
         std::size_t size = 0;
@@ -85,15 +79,6 @@ std::span<const char> TextModeReader::next()
             return {buffer, kept};
     }
     return {};
-}
-
-void TextModeReader::readAhead()
-{
-    std::string ahead;
-    for (auto piece = next(); !piece.empty(); piece = next())
-        ahead.append(piece.data(), piece.size());
-    m_ahead = std::move(ahead);
-    m_useAhead = true;
 }
 
 } // namespace quillmark

@@ -27,6 +27,38 @@ bool writeAll(std::FILE* file, std::string_view bytes)
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
+{
+    // Another process may put a name in place between our steps; each round
+    // looks afresh, and creating never opens what it did not create.
+    for (int round = 0; round < 3; ++round) {
+        std::FILE* file = nullptr;
+        switch (detail::openExisting(path, file)) {
+        case detail::Existing::Ours:
+            // Emptied only now that it is known to be ours.
+            if (!detail::truncateAndNarrow(file)) {
+                std::fclose(file);
+                return nullptr;
+            }
+            return file;
+        case detail::Existing::NotOurs:
+            if (!detail::removeName(path))
+                return nullptr;
+            break;
+        case detail::Existing::Missing:
+            break;
+        case detail::Existing::Unopenable:
+            return nullptr;
+        }
+        bool taken = false;
+        if (std::FILE* created = detail::createNewFile(path, detail::NewFileAccess::OwnerOnly, taken))
+            return created;
+        if (!taken)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, FileWriter write)
 {
     // A random name is taken only by a writer that picked the same number at
@@ -34,7 +66,7 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, File
     for (int attempt = 0; attempt < 4; ++attempt) {
         const std::filesystem::path temporary = detail::uniqueNameBeside(path, ".new");
         bool taken = false;
-        std::FILE* file = detail::createNewFile(temporary, taken);
+        std::FILE* file = detail::createNewFile(temporary, detail::NewFileAccess::Default, taken);
         if (file == nullptr) {
             if (taken)
                 continue;

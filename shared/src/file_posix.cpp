@@ -38,74 +38,7 @@ std::FILE* streamOf(int fd, const char* mode)
     return file;
 }
 
-// How an attempt to open an existing transfer file for writing ended.
-enum class Existing {
-    Ours, // `fd` holds it
-    Missing, // no name there
-    NotOurs, // something else is there: to be replaced
-    Unopenable, // a folder, a file we may not write...: give up
-};
-
-Existing openExisting(const std::filesystem::path& path, int& fd)
-{
-    fd = ::open(path.c_str(), O_WRONLY | kCareful);
-    if (fd < 0) {
-        switch (errno) {
-        case ENOENT:
-            return Existing::Missing;
-        case ELOOP: // a symbolic link (Linux, macOS)
-        case EMLINK: // a symbolic link (the BSDs)
-        case ENXIO: // a FIFO without a reader, a socket
-            return Existing::NotOurs;
-        default:
-            return Existing::Unopenable;
-        }
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && isOurs(info))
-        return Existing::Ours;
-    ::close(fd);
-    fd = -1;
-    return Existing::NotOurs;
-}
-
 } // namespace
-
-std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
-{
-    // Another process may put a name in place between our steps; each round
-    // looks afresh, and O_EXCL never opens what it did not create.
-    for (int round = 0; round < 3; ++round) {
-        int fd = -1;
-        switch (openExisting(path, fd)) {
-        case Existing::Ours:
-            // Truncated only now that it is known to be ours. open() gives a
-            // mode only to a file it creates: an existing one is narrowed here.
-            if (::ftruncate(fd, 0) != 0) {
-                ::close(fd);
-                return nullptr;
-            }
-            static_cast<void>(::fchmod(fd, kOwnerOnly));
-            return streamOf(fd, "wb");
-        case Existing::NotOurs:
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-                return nullptr;
-            break;
-        case Existing::Missing:
-            break;
-        case Existing::Unopenable:
-            return nullptr;
-        }
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCareful, kOwnerOnly);
-        if (fd >= 0) {
-            static_cast<void>(::fchmod(fd, kOwnerOnly)); // exact, whatever the umask took away
-            return streamOf(fd, "wb");
-        }
-        if (errno != EEXIST)
-            return nullptr;
-    }
-    return nullptr;
-}
 
 std::FILE* openFileForReading(const std::filesystem::path& path)
 {
@@ -122,14 +55,59 @@ std::FILE* openFileForReading(const std::filesystem::path& path)
 
 namespace detail {
 
-std::FILE* createNewFile(const std::filesystem::path& path, bool& taken)
+Existing openExisting(const std::filesystem::path& path, std::FILE*& file)
+{
+    file = nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | kCareful);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+            return Existing::Missing;
+        case ELOOP: // a symbolic link (Linux, macOS)
+        case EMLINK: // a symbolic link (the BSDs)
+        case ENXIO: // a FIFO without a reader, a socket
+            return Existing::NotOurs;
+        default:
+            return Existing::Unopenable;
+        }
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !isOurs(info)) {
+        ::close(fd);
+        return Existing::NotOurs;
+    }
+    file = streamOf(fd, "wb");
+    return file != nullptr ? Existing::Ours : Existing::Unopenable;
+}
+
+bool truncateAndNarrow(std::FILE* file)
+{
+    // open() gives a mode only to a file it creates: an existing one is narrowed here.
+    const int fd = ::fileno(file);
+    if (::ftruncate(fd, 0) != 0)
+        return false;
+    static_cast<void>(::fchmod(fd, kOwnerOnly));
+    return true;
+}
+
+bool removeName(const std::filesystem::path& path)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+std::FILE* createNewFile(const std::filesystem::path& path, NewFileAccess access, bool& taken)
 {
     // The mode a newly created file gets, less the umask, as for any file the
     // user's programs create.
     constexpr mode_t kNewFile = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCareful, kNewFile);
+    const bool ownerOnly = access == NewFileAccess::OwnerOnly;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCareful, ownerOnly ? kOwnerOnly : kNewFile);
     taken = fd < 0 && errno == EEXIST;
-    return fd < 0 ? nullptr : streamOf(fd, "wb");
+    if (fd < 0)
+        return nullptr;
+    if (ownerOnly)
+        static_cast<void>(::fchmod(fd, kOwnerOnly)); // exact, whatever the umask took away
+    return streamOf(fd, "wb");
 }
 
 bool commitAndClose(std::FILE* file)

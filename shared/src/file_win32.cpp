@@ -111,96 +111,7 @@ std::FILE* streamOf(HANDLE file, int flags, const char* mode)
     return stream;
 }
 
-// Removes the name `path` itself (a link, never its target; never a folder)
-// and frees it at once. A name deleted while its file is open elsewhere (a
-// second name of the data file the engine is reading) stays in place until
-// that file is closed, on FAT volumes, network shares and wine at least: so
-// the name is first moved aside to a name of its own and deleted there. A file
-// that cannot be deleted (a read-only one) is moved back.
-bool removeName(const std::filesystem::path& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return false;
-    const std::filesystem::path aside = detail::uniqueNameBeside(path, ".old");
-    if (!::MoveFileExW(path.c_str(), aside.c_str(), 0))
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (::DeleteFileW(aside.c_str()))
-        return true;
-    static_cast<void>(::MoveFileExW(aside.c_str(), path.c_str(), 0));
-    return false;
-}
-
-// How an attempt to open an existing transfer file for writing ended.
-enum class Existing {
-    Ours, // `file` holds it
-    Missing, // no name there
-    NotOurs, // something else is there: to be replaced
-    Unopenable, // give up
-};
-
-Existing openExisting(const std::filesystem::path& path, HANDLE& file)
-{
-    // WRITE_DAC as well, to narrow its access: a file that does not let us
-    // set its access list is not ours. (A folder refuses the same way; it then
-    // cannot be removed either.)
-    file = ::CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, kCareful, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        switch (::GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-            return Existing::Missing;
-        case ERROR_ACCESS_DENIED:
-            return Existing::NotOurs;
-        default:
-            return Existing::Unopenable;
-        }
-    }
-    DWORD links = 0;
-    if (isRegularFile(file, links) && links == 1)
-        return Existing::Ours;
-    ::CloseHandle(file);
-    file = INVALID_HANDLE_VALUE;
-    return Existing::NotOurs;
-}
-
 } // namespace
-
-std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
-{
-    // Another process may put a name in place between our steps; each round
-    // looks afresh, and CREATE_NEW never opens what it did not create.
-    for (int round = 0; round < 3; ++round) {
-        HANDLE file = INVALID_HANDLE_VALUE;
-        switch (openExisting(path, file)) {
-        case Existing::Ours:
-            // Truncated only now that it is known to be ours (the position of
-            // a file just opened is its start).
-            if (!::SetEndOfFile(file)) {
-                ::CloseHandle(file);
-                return nullptr;
-            }
-            static_cast<void>(ownerOnlyAccess().applyTo(file));
-            return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
-        case Existing::NotOurs:
-            if (!removeName(path))
-                return nullptr;
-            break;
-        case Existing::Missing:
-            break;
-        case Existing::Unopenable:
-            return nullptr;
-        }
-        file = ::CreateFileW(
-            path.c_str(), GENERIC_WRITE, kShareAll, ownerOnlyAccess().attributes(), CREATE_NEW, kCareful, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            return streamOf(file, _O_WRONLY | _O_BINARY, "wb");
-        if (::GetLastError() != ERROR_FILE_EXISTS)
-            return nullptr;
-    }
-    return nullptr;
-}
 
 std::FILE* openFileForReading(const std::filesystem::path& path)
 {
@@ -217,9 +128,68 @@ std::FILE* openFileForReading(const std::filesystem::path& path)
 
 namespace detail {
 
-std::FILE* createNewFile(const std::filesystem::path& path, bool& taken)
+Existing openExisting(const std::filesystem::path& path, std::FILE*& file)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kCareful, nullptr);
+    file = nullptr;
+    // WRITE_DAC as well, to narrow its access: a file that does not let us
+    // set its access list is not ours. (A folder refuses the same way; it then
+    // cannot be removed either.)
+    HANDLE handle
+        = ::CreateFileW(path.c_str(), GENERIC_WRITE | WRITE_DAC, kShareAll, nullptr, OPEN_EXISTING, kCareful, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+            return Existing::Missing;
+        case ERROR_ACCESS_DENIED:
+            return Existing::NotOurs;
+        default:
+            return Existing::Unopenable;
+        }
+    }
+    DWORD links = 0;
+    if (!isRegularFile(handle, links) || links != 1) {
+        ::CloseHandle(handle);
+        return Existing::NotOurs;
+    }
+    file = streamOf(handle, _O_WRONLY | _O_BINARY, "wb");
+    return file != nullptr ? Existing::Ours : Existing::Unopenable;
+}
+
+bool truncateAndNarrow(std::FILE* file)
+{
+    // The position of a file just opened is its start.
+    HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    if (!::SetEndOfFile(handle))
+        return false;
+    static_cast<void>(ownerOnlyAccess().applyTo(handle));
+    return true;
+}
+
+// A name deleted while its file is open elsewhere (a second name of the data
+// file the engine is reading) stays in place until that file is closed, on FAT
+// volumes, network shares and wine at least: so the name is first moved aside
+// to a name of its own and deleted there. A file that cannot be deleted (a
+// read-only one) is moved back.
+bool removeName(const std::filesystem::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    const std::filesystem::path aside = uniqueNameBeside(path, ".old");
+    if (!::MoveFileExW(path.c_str(), aside.c_str(), 0))
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (::DeleteFileW(aside.c_str()))
+        return true;
+    static_cast<void>(::MoveFileExW(aside.c_str(), path.c_str(), 0));
+    return false;
+}
+
+std::FILE* createNewFile(const std::filesystem::path& path, NewFileAccess access, bool& taken)
+{
+    SECURITY_ATTRIBUTES* attributes = access == NewFileAccess::OwnerOnly ? ownerOnlyAccess().attributes() : nullptr;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, attributes, CREATE_NEW, kCareful, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;

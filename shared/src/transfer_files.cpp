@@ -1,20 +1,47 @@
 #include "quillmark/transfer_files.h"
 
-#include <array>
-
 namespace quillmark {
+
+namespace {
+
+// resultCodeText() finds a row by the code's number.
+constexpr bool rowsInCodeOrder()
+{
+    for (std::size_t i = 0; i < kResultCodes.size(); ++i)
+        if (static_cast<std::size_t>(kResultCodes[i].code) != i + 1)
+            return false;
+    return true;
+}
+static_assert(rowsInCodeOrder());
+
+} // namespace
 
 std::string_view resultCodeText(ResultCode code)
 {
-    static constexpr std::array<std::string_view, 5> texts = {
-        "#error1",
-        "#error2",
-        "#error3",
-        "#error4",
-        "#error5",
-    };
     const auto index = static_cast<std::size_t>(static_cast<int>(code) - 1);
-    return index < texts.size() ? texts[index] : std::string_view{};
+    return index < kResultCodes.size() ? kResultCodes[index].text : std::string_view{};
+}
+
+std::string errorHelpText()
+{
+    std::string text = "Error codes:";
+    text += kLineEnd;
+    for (std::size_t row = 0; row < kResultCodes.size();) {
+        const std::string_view help = kResultCodes[row].help;
+        std::size_t next = row + 1;
+        if (help.empty()) {
+            row = next;
+            continue;
+        }
+        text += kLineEnd;
+        text += kResultCodes[row].text;
+        for (; next < kResultCodes.size() && kResultCodes[next].help == help; ++next)
+            text += "/" + std::to_string(static_cast<int>(kResultCodes[next].code));
+        text += " - ";
+        text += help;
+        row = next;
+    }
+    return text;
 }
 
 std::string keyFileContents(EngineMode mode, std::string_view key)

@@ -10,6 +10,7 @@
 #include "whole_text_cipher.h"
 
 using namespace quillmark;
+using quillmark::testing::compute_key_digest;
 using quillmark::testing::decode_numbers;
 using quillmark::testing::encode_text;
 

@@ -12,7 +12,8 @@
 #include "decode_model.h"
 #include "engine_fixture.h"
 #include "quillmark/engine/cipher.h"
-#include "quillmark/engine/number_format.h"
+#include "whole_text_cipher.h"
+#include "whole_text_numbers.h"
 
 using quillmark::testing::EngineFolder;
 using quillmark::testing::modelDecode;
@@ -65,7 +66,7 @@ class NulTokenTest : public DecoderTest, public ::testing::WithParamInterface<Nu
 // start of a 64-byte block and in pieces of every size.
 TEST_P(NulTokenTest, EndsDecoding)
 {
-    const std::int32_t digest = quillmark::compute_key_digest("\xC1"); // 1: each value is its own character
+    const std::int32_t digest = quillmark::testing::compute_key_digest("\xC1"); // 1: each value is its own character
     ASSERT_EQ(digest, 1);
     std::string runOf65;
     for (int i = 0; i < 30; ++i)
@@ -124,7 +125,7 @@ TEST_F(DecoderTest, AgreesWithTheModelOnRandomData)
                 data += odd[random() % std::size(odd)];
             } else if (random() % 10 != 0) {
                 const auto c = static_cast<unsigned char>("etaoin shrdlu\n\xE9"[random() % 15]);
-                data += quillmark::formatProduct(quillmark::encodeCharacter(c, digest));
+                data += quillmark::testing::formatProduct(quillmark::encodeCharacter(c, digest));
             } else {
                 data += std::to_string(static_cast<std::int32_t>(random()));
             }

@@ -11,7 +11,8 @@
 #include "engine_fixture.h"
 #include "engine_program.h"
 #include "quillmark/engine/cipher.h"
-#include "quillmark/engine/number_format.h"
+#include "whole_text_cipher.h"
+#include "whole_text_numbers.h"
 
 using quillmark::testing::EngineFolder;
 using quillmark::testing::EngineRun;
@@ -48,7 +49,8 @@ std::string referenceEncode(const std::string& raw, std::int32_t digest)
 {
     std::string out;
     for (const char c : textMode(raw))
-        out += quillmark::formatProduct(quillmark::encodeCharacter(static_cast<unsigned char>(c), digest)) + ' ';
+        out += quillmark::testing::formatProduct(quillmark::encodeCharacter(static_cast<unsigned char>(c), digest))
+            + ' ';
     return out;
 }
 
@@ -64,7 +66,7 @@ TEST_F(EngineProcess, EncodesAndDecodesEveryByteSilently)
     EXPECT_EQ(runEngine(), 0);
     EXPECT_EQ(m_console, "");
     const std::string numbers = read("message.ect");
-    EXPECT_EQ(numbers, referenceEncode(text, quillmark::compute_key_digest("k")));
+    EXPECT_EQ(numbers, referenceEncode(text, quillmark::testing::compute_key_digest("k")));
 
     put("key.ect", " 1 \r\nk\r\n");
     put("data.ect", numbers);
@@ -115,7 +117,7 @@ TEST_F(EngineProcess, LargeInputsAgreeWithTheStraightforwardReading)
         text.replace(boundary - 1, 2, "\r\n");
     text.replace((std::size_t{3} << 20) - 1, 2, "\rx");
     const std::string key = "a longer key \xFF";
-    const auto digest = quillmark::compute_key_digest(key);
+    const auto digest = quillmark::testing::compute_key_digest(key);
 
     put("key.ect", " 0 \r\n" + key + "\r\n");
     put("data.ect", text + "\x1a trailing bytes never read");
@@ -143,14 +145,14 @@ namespace {
 TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheModel)
 {
     const std::string key = "Quill&Ink-42";
-    const auto digest = quillmark::compute_key_digest(key);
+    const auto digest = quillmark::testing::compute_key_digest(key);
     for (const unsigned mix : {1u, 2u, 3u, 4u, 5u, 6u}) {
         std::mt19937 random(mix);
         std::string numbers;
         while (numbers.size() < 2'500'000) {
             const auto pick = random() % 1000;
             if (pick < 850) { // one of a few dozen products, as encoded text is
-                numbers += quillmark::formatProduct(
+                numbers += quillmark::testing::formatProduct(
                     quillmark::encodeCharacter(static_cast<unsigned char>("etaoin shrdlu\n"[random() % 14]), digest));
             } else if (pick < 900) { // a number not seen before
                 numbers += std::to_string(static_cast<int>(random() % 2000000) - 1000000);
@@ -164,7 +166,8 @@ TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheModel)
         // A NUL byte ends decoding wherever it falls: at the end of a token
         // that came many times before, inside it, alone.
         if (mix >= 4) {
-            const std::string common = ' ' + quillmark::formatProduct(quillmark::encodeCharacter('e', digest)) + ' ';
+            const std::string common
+                = ' ' + quillmark::testing::formatProduct(quillmark::encodeCharacter('e', digest)) + ' ';
             const std::size_t end = numbers.find(common, random() % numbers.size() / 2) + common.size() - 1;
             numbers.insert(mix == 4 ? end
                     : mix == 5      ? end - 1

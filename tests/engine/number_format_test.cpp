@@ -8,7 +8,9 @@
 #include <random>
 #include <string>
 
-using quillmark::formatProduct;
+#include "whole_text_numbers.h"
+
+using quillmark::testing::formatProduct;
 
 namespace {
 

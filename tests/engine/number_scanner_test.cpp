@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "whole_text_numbers.h"
+
 using quillmark::NumberScanner;
-using quillmark::readNumbers;
+using quillmark::testing::readNumbers;
 
 namespace {
 

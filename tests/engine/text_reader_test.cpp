@@ -40,10 +40,6 @@ TEST_P(TextReaderTest, TranslatesAtEveryPieceSize)
     TextModeReader keeping(GetParam().raw, 4);
     keeping.keepCarriageReturns();
     EXPECT_EQ(readAll(keeping), GetParam().raw.substr(0, GetParam().raw.find('\x1a')));
-
-    TextModeReader ahead(GetParam().raw, 3);
-    ahead.readAhead();
-    EXPECT_EQ(readAll(ahead), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextMode, TextReaderTest,

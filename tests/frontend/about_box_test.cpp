@@ -21,7 +21,7 @@ namespace {
 QPointer<AboutBox> openAbout(WindowFixture& fixture)
 {
     fixture.window().findChild<QAction*>(QStringLiteral("about"))->trigger();
-    return fixture.window().aboutBox();
+    return shownAboutBox();
 }
 
 QTimer* t1(AboutBox* box)
@@ -216,7 +216,7 @@ void AboutBoxTest::closesByItself()
     // The tick, brought forward.
     t1(box)->start(0);
     QTRY_VERIFY(box.isNull());
-    QCOMPARE(fixture.window().aboutBox(), nullptr);
+    QCOMPARE(shownAboutBox(), nullptr);
 }
 
 void AboutBoxTest::aboutAgainBringsItForwardWithoutRestarting()
@@ -229,7 +229,7 @@ void AboutBoxTest::aboutAgainBringsItForwardWithoutRestarting()
 
     QTest::keyClick(fixture.child<QWidget>("Text3"), Qt::Key_A, Qt::ControlModifier);
 
-    QCOMPARE(fixture.window().aboutBox(), box.data());
+    QCOMPARE(shownAboutBox(), box.data());
     QCOMPARE(fixture.window().findChildren<AboutBox*>().size(), 0);
     QVERIFY(t1(box)->remainingTime() <= remaining);
     QCOMPARE(box->isVisible(), true);

@@ -8,6 +8,7 @@
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/placement.h"
 #include "quillmark/frontend/program_icon.h"
+#include "quillmark/frontend/settings_file.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -67,6 +68,8 @@ private slots:
     void centredPosition();
     void areaOf_data();
     void areaOf();
+    void startPosition_data();
+    void startPosition();
 
     void startUpBringsAnUnreachableWindowBack_data();
     void startUpBringsAnUnreachableWindowBack();
@@ -149,7 +152,7 @@ void DesktopTest::centredPosition()
     QFETCH(QRect, area);
     QFETCH(QSize, frame);
     QFETCH(QPoint, position);
-    QCOMPARE(quillmark::frontend::centredPosition(area, frame), position);
+    QCOMPARE(quillmark::frontend::centredPosition(area, frame, HalfPixel::AwayFromZero), position);
 }
 
 void DesktopTest::areaOf_data()
@@ -169,6 +172,65 @@ void DesktopTest::areaOf()
     QFETCH(int, area);
     const Areas areas{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
     QCOMPARE(quillmark::frontend::areaOf(areas, frame), areas[area]);
+}
+
+void DesktopTest::startPosition_data()
+{
+    QTest::addColumn<QString>("left"); // the texts of `pos`
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<Areas>("areas");
+    QTest::addColumn<QRect>("frame"); // at the default position, centred on the primary screen
+    QTest::addColumn<QRect>("framed"); // once framed; none when null
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("dependsOnFrame");
+
+    const Areas one{QRect(0, 0, 1024, 768)};
+    const Areas two{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect onOne(QPoint(267, 214), QSize(490, 340));
+    const QRect onTwo(QPoint(715, 370), QSize(490, 340));
+    const QSize framedSize(500, 370);
+
+    QTest::newRow("nothing saved: centred on the primary screen")
+        << ""
+        << "" << two << onTwo << QRect() << QPoint(715, 370) << true;
+    QTest::newRow("both edges") << "1500"
+                                << "3000" << one << onOne << QRect() << QPoint(100, 200) << false;
+    QTest::newRow("left only: centred on the screen it puts the window on")
+        << "30000"
+        << "" << two << onTwo << QRect() << QPoint(2000, 342) << true;
+    QTest::newRow("an edge that is no number stays where it was")
+        << "abc"
+        << "3000" << two << onTwo << QRect() << QPoint(715, 200) << true;
+    QTest::newRow("far off: brought back") << "45000"
+                                           << "60000" << one << onOne << QRect() << QPoint(534, 428) << true;
+    QTest::newRow("no screen") << ""
+                               << "" << Areas{} << QRect(0, 0, 490, 340) << QRect() << QPoint(0, 0) << true;
+    QTest::newRow("framed: the edges without a number centred with the frame")
+        << ""
+        << "abc" << one << onOne << QRect(QPoint(267, 214), framedSize) << QPoint(262, 199) << true;
+    QTest::newRow("framed: brought back wholly onto the screen")
+        << "45000"
+        << "60000" << one << onOne << QRect(QPoint(534, 428), framedSize) << QPoint(524, 398) << true;
+    QTest::newRow("framed: placed by numbers, left where framed")
+        << "1500"
+        << "3000" << one << onOne << QRect(QPoint(110, 210), framedSize) << QPoint(110, 210) << false;
+}
+
+void DesktopTest::startPosition()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(Areas, areas);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, framed);
+    QFETCH(QPoint, position);
+    QFETCH(bool, dependsOnFrame);
+
+    const SavedEdges saved{posNumber(left), posNumber(top), !left.isEmpty(), !top.isEmpty()};
+    const StartPosition start = quillmark::frontend::startPosition(
+        saved, areas, frame, framed.isNull() ? std::nullopt : std::optional<QRect>(framed));
+    QCOMPARE(start.position, position);
+    QCOMPARE(start.dependsOnFrame, dependsOnFrame);
 }
 
 void DesktopTest::startUpBringsAnUnreachableWindowBack_data()
@@ -365,7 +427,7 @@ void DesktopTest::aboutBoxAccessibleNames()
     WindowFixture fixture;
     MainWindow& window = fixture.open();
     item(window, "about")->trigger();
-    QPointer<AboutBox> box = window.aboutBox();
+    QPointer<AboutBox> box = shownAboutBox();
     QVERIFY(box);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box.data());
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("About Orvale Quillmark"));

@@ -15,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -48,6 +51,7 @@ private slots:
     void inputFilesAreOwnerOnly();
     void encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt();
     void richTextResultIsShownFormatted();
+    void plainResultAfterRichTextIsUnformatted();
     void engineMissing();
     void resultFileUnloadable_data();
     void resultFileUnloadable();
@@ -238,6 +242,30 @@ void EngineJobTest::richTextResultIsShownFormatted()
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
     cursor.setPosition(8);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+// A plain result keeps nothing of the rich text the box showed before it: its lines
+// are the box's paragraphs, in the box's own look.
+void EngineJobTest::plainResultAfterRichTextIsUnformatted()
+{
+    WindowFixture fixture;
+    fixture.open();
+    JobDriver job(fixture, EngineMode::Decode);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "{\\rtf1\\ansi {\\b bold}\\par}"));
+    QVERIFY(job.finish());
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "plain\r\nlines\r\n"));
+    QVERIFY(job.finish());
+
+    const QTextDocument& document = *fixture.child<QTextEdit>("Text1")->document();
+    QCOMPARE(document.toPlainText(), QStringLiteral("plain\nlines\n"));
+    QCOMPARE(document.blockCount(), 3);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.charFormat().fontWeight(), QTextCharFormat().fontWeight());
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            QCOMPARE(fragment.fragment().charFormat().font().bold(), false);
+    }
 }
 
 void EngineJobTest::engineMissing()

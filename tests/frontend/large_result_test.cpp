@@ -3,6 +3,7 @@
 // window, copied from the box by hand as they are, and replaced whole by the
 // next job's result.
 
+#include "quillmark/richtext/box_layout.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -259,10 +260,10 @@ void LargeResultTest::handCopyIsTheResultsOwnText()
     QCOMPARE(offered, formats);
 }
 
-// Half a million empty lines are taller than Qt can lay out (past 8,388,607
-// pixels its layout goes round for ever): the box shows what it can hold and
-// says so in its last line, the clipboard has all of it, a copy of the box
-// too, and the window goes on answering.
+// Half a million empty lines are taller than Qt can lay out (past
+// richtext::kLayoutLimit its layout goes round for ever): the box shows what
+// it can hold and says so in its last line, the clipboard has all of it, a
+// copy of the box too, and the window goes on answering.
 void LargeResultTest::tallResultDoesNotHangTheWindow()
 {
     constexpr int kLines = 600000;
@@ -285,7 +286,7 @@ void LargeResultTest::tallResultDoesNotHangTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(layout.documentSize().height() > 6'000'000, 60000);
     text1->verticalScrollBar()->setValue(text1->verticalScrollBar()->maximum());
     text1->viewport()->repaint();
-    QVERIFY(layout.documentSize().height() < 8'388'607);
+    QVERIFY(layout.documentSize().height() < richtext::kLayoutLimit);
     QCOMPARE(window.findChild<QAction*>(QStringLiteral("encode"))->isEnabled(), true);
 
     QTRY_VERIFY_WITH_TIMEOUT(text1->document()->lastBlock().text().startsWith(u"The box shows"), 60000);

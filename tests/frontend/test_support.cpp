@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,16 @@
 #include <cmath>
 
 namespace quillmark::frontend::test {
+
+AboutBox* shownAboutBox()
+{
+    QList<AboutBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<AboutBox*>(widget))
+            boxes.append(box);
+    }
+    return boxes.size() == 1 ? boxes.first() : nullptr;
+}
 
 bool FakePlatform::setKeepOnTop(QWidget& window, bool onTop)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/dialogs.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/platform.h"
@@ -74,6 +75,10 @@ public:
     };
     QList<Question> questions;
 };
+
+// The about box the program shows: the one top-level AboutBox; nullptr when
+// there is none, or more than one.
+AboutBox* shownAboutBox();
 
 // A temporary program folder.
 class ProgramFolder {

@@ -275,7 +275,7 @@ void WindowKeysTest::shortcutsWinInEveryBox()
 void WindowKeysTest::ctrlAInUpperBoxOpensAboutInsteadOfSelecting()
 {
     WindowFixture fixture;
-    MainWindow& window = fixture.open();
+    fixture.open();
     auto* text3 = fixture.child<QTextEdit>("Text3");
     text3->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), text3);
@@ -283,7 +283,7 @@ void WindowKeysTest::ctrlAInUpperBoxOpensAboutInsteadOfSelecting()
 
     QTest::keyClick(text3, Qt::Key_A, Qt::ControlModifier);
 
-    QVERIFY(window.aboutBox() != nullptr);
+    QVERIFY(shownAboutBox() != nullptr);
     QCOMPARE(text3->textCursor().selectedText(), QString());
     QCOMPARE(text3->toPlainText(), QStringLiteral("hello"));
 }

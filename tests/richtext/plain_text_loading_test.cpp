@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include "quillmark/codepage/text_codec.h"
+
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -8,7 +11,6 @@
 namespace {
 
 using namespace quillmark::richtext;
-using quillmark::richtext::test::loadedText;
 
 struct DetectCase {
     const char* name;
@@ -44,7 +46,7 @@ class PlainTextLoading : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainTextLoading, ShowsWindows1252TextWithLineEndsAsParagraphs)
 {
-    EXPECT_EQ(loadedText(GetParam().bytes), GetParam().text);
+    EXPECT_EQ(resultText(GetParam().bytes), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlainTextLoading,
@@ -62,23 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PlainTextLoading,
         PlainCase{"html_stays_literal", QByteArray("<b>AB</b>&amp;C"), QStringLiteral("<b>AB</b>&amp;C")},
         PlainCase{"rtf_lookalike_after_blank", QByteArray(" {\\rtf1 \\b x}"), QStringLiteral(" {\\rtf1 \\b x}")},
         PlainCase{"tab_kept", QByteArray("a\tb"), QStringLiteral("a\tb")},
-        PlainCase{"no_break_space_reported_as_space",
+        PlainCase{"no_break_space_kept",
             QByteArray("a\xA0"
                        "b"),
-            QStringLiteral("a b")}),
+            QStringLiteral(u"a\u00A0b")}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(PlainTextLoading, IsNotFormatted)
-{
-    QTextDocument document;
-    loadDocument(document, "{\\rtf1 \\b bold}");
-    loadDocument(document, "plain");
-    EXPECT_EQ(document.blockCount(), 1);
-    EXPECT_EQ(document.begin().charFormat().fontWeight(), QTextCharFormat().fontWeight());
-    EXPECT_FALSE(document.begin().begin().fragment().charFormat().font().bold());
-}
-
-// The front end loads into the box's own document and reads the box's text.
+// The front end loads into the box's own document and reads the box's text, which
+// is Qt's plain text but for the no-break spaces that it keeps.
 TEST(LoadDocument, ReplacesTheBoxContentAndTheBoxReportsThePlainText)
 {
     QTextEdit box;
@@ -86,9 +79,9 @@ TEST(LoadDocument, ReplacesTheBoxContentAndTheBoxReportsThePlainText)
     const QByteArray rtf("{\\rtf1\\ansi {\\b new}\\~text\\par second\\line line}");
     loadDocument(*box.document(), rtf);
     EXPECT_EQ(box.toPlainText(), QStringLiteral("new text\nsecond\nline"));
-    EXPECT_EQ(plainText(*box.document()), box.toPlainText());
+    EXPECT_EQ(boxText(*box.document()), QStringLiteral(u"new\u00A0text\nsecond\nline"));
 
-    loadDocument(*box.document(), "1\r\n2");
+    loadDocument(*box.document(), "{\\rtf1 1\\par 2}");
     EXPECT_EQ(box.toPlainText(), QStringLiteral("1\n2"));
 }
 
@@ -102,5 +95,31 @@ TEST(LoadDocument, LeavesNoUndoStepAndKeepsUndoEnabled)
     box.undo();
     EXPECT_EQ(box.toPlainText(), QStringLiteral("loaded\ntext"));
 }
+
+struct LoadCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class LoadWithCodec : public ::testing::TestWithParam<LoadCase> {};
+
+// The given codec decodes plain text, and RTF where the document names no code page;
+// a code page the document names wins.
+TEST_P(LoadWithCodec, DecodesPlainTextAndRtfsDefault)
+{
+    EXPECT_EQ(resultText(GetParam().bytes, *quillmark::TextCodec::forCodePage(1251)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadWithCodec,
+    ::testing::Values(
+        LoadCase{"plain", QByteArray("\xCF\xF0\xE8\r\n\x88"), QStringLiteral(u"\u041F\u0440\u0438\n\u20AC")},
+        LoadCase{"rtf_without_code_page", QByteArray("{\\rtf1\\ansi \\'cf\xf0}"), QStringLiteral(u"\u041F\u0440")},
+        LoadCase{
+            "rtf_naming_its_code_page", QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'e9}"), QStringLiteral(u"\u00E9")},
+        LoadCase{"rtf_font_charset", QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset161 Greek;}}\\f0\\'e1}"),
+            QStringLiteral(u"\u03B1")},
+        LoadCase{"rtf_unknown_code_page", QByteArray("{\\rtf1\\ansicpg99999 \\'e9}"), QStringLiteral(u"\u0439")}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -46,7 +46,8 @@ TEST_P(WrittenDocument, ShowsTheTextItsWriterExtracts)
     QTextEdit box;
     loadDocument(*box.document(), rtf);
     EXPECT_EQ(box.toPlainText(), expected);
-    EXPECT_EQ(plainText(*box.document()), box.toPlainText());
+    // The box's own text differs from Qt's plain text only in keeping no-break spaces.
+    EXPECT_EQ(boxText(*box.document()).replace(QChar::Nbsp, u' '), box.toPlainText());
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocument,

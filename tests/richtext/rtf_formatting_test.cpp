@@ -48,7 +48,7 @@ TEST_P(RtfFormatting, ShowsOnThePiece)
     QTextDocument document;
     loadDocument(document, c.rtf);
     const QTextCursor found = document.find(c.piece);
-    ASSERT_FALSE(found.isNull()) << "piece not in " << plainText(document).toStdString();
+    ASSERT_FALSE(found.isNull()) << "piece not in " << boxText(document).toStdString();
     for (int position = found.selectionStart() + 1; position <= found.selectionEnd(); ++position) {
         QTextCursor at(&document);
         at.setPosition(position);
@@ -178,7 +178,7 @@ TEST(RtfSafety, LinksAndPicturesLeaveTextOnly)
         "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"https://example.com/\"}{\\fldrslt site}} "
         "{\\field{\\*\\fldinst INCLUDEPICTURE \"https://example.com/p.png\" \\\\d}{\\fldrslt }}"
         "{\\pict\\jpegblip ffd8} {\\object\\objautlink{\\*\\objdata 01}} end}");
-    EXPECT_EQ(plainText(document), QStringLiteral("site   end"));
+    EXPECT_EQ(boxText(document), QStringLiteral("site   end"));
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();

@@ -1,3 +1,5 @@
+#include "quillmark/richtext/box_layout.h"
+
 #include "test_support.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,7 +15,7 @@
 
 namespace {
 
-using quillmark::richtext::test::loadedText;
+using quillmark::richtext::resultText;
 
 QByteArray repeated(const char* piece, int times)
 {
@@ -31,7 +33,7 @@ class HostileDocument : public ::testing::TestWithParam<HostileCase> {};
 // Documents made to break a reader: each loads, and shows what could be read.
 TEST_P(HostileDocument, LoadsAndShowsWhatCouldBeRead)
 {
-    EXPECT_EQ(loadedText(GetParam().rtf), GetParam().text);
+    EXPECT_EQ(resultText(GetParam().rtf), GetParam().text);
 }
 
 const std::vector<HostileCase> hostileCases = {
@@ -93,14 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileDocument, ::testing::ValuesIn(hostileCase
 namespace {
 
 using namespace quillmark::richtext;
-
-int mostLineSeparatorsInABlock(const QTextDocument& document)
-{
-    int most = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        most = std::max(most, static_cast<int>(block.text().count(QChar::LineSeparator)));
-    return most;
-}
+using quillmark::richtext::test::mostLineSeparatorsInABlock;
 
 struct LineEndCase {
     const char* name;
@@ -111,20 +106,20 @@ struct LineEndCase {
 class ManyLineEnds : public ::testing::TestWithParam<LineEndCase> {};
 
 // A document of nothing but line ends keeps its text, while the blocks it makes stay
-// few (each costs the box time and memory) and none holds more than 64 line separators
-// (the box lays a block out as a whole, in time that grows faster than its lines).
+// few (each costs the box time and memory) and none holds more than kBlockLines line
+// separators (the box lays a block out as a whole, in time that grows faster than its
+// lines).
 TEST_P(ManyLineEnds, KeepTheTextInBoundedBlocks)
 {
     QTextDocument document;
     loadDocument(document, GetParam().bytes);
-    EXPECT_EQ(plainText(document), GetParam().text);
-    EXPECT_LE(mostLineSeparatorsInABlock(document), 64);
+    EXPECT_EQ(boxText(document), GetParam().text);
+    EXPECT_LE(mostLineSeparatorsInABlock(document), kBlockLines);
     EXPECT_LE(document.blockCount(), 4096 + GetParam().bytes.size() / 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ManyLineEnds,
-    ::testing::Values(LineEndCase{"plain_empty_lines", QByteArray(200000, '\n'), QString(200000, u'\n')},
-        LineEndCase{"plain_crlf_lines", QByteArray("x\r\n").repeated(100000), QStringLiteral("x\n").repeated(100000)},
+    ::testing::Values(
         LineEndCase{"rtf_paragraphs", "{\\rtf1 " + QByteArray("\\par").repeated(100000) + "}", QString(100000, u'\n')},
         LineEndCase{"rtf_line_breaks", "{\\rtf1 " + QByteArray("a\\line ").repeated(100000) + "}",
             QStringLiteral("a\n").repeated(100000)},
@@ -155,7 +150,7 @@ TEST(ManyFormats, KeepTheTextAndTheBasicLook)
     rtf += "}";
     QTextDocument document;
     loadDocument(document, rtf);
-    EXPECT_EQ(plainText(document), expected);
+    EXPECT_EQ(boxText(document), expected);
 
     QTextCursor first(&document);
     first.setPosition(2);
@@ -173,10 +168,6 @@ TEST(ManyFormats, KeepTheTextAndTheBasicLook)
 namespace {
 
 using namespace quillmark::richtext;
-
-// Qt's document layout takes INT_MAX / 256 pixels for "no page end" and loops for good
-// on a document laid out taller than that.
-constexpr double qtLayoutLimit = 8388607.0;
 
 struct TallCase {
     const char* name;
@@ -196,8 +187,8 @@ TEST_P(TallDocument, KeepsItsWordsAndTheBoxLaysItOut)
     QTextDocument document;
     document.setTextWidth(440);
     loadDocument(document, GetParam().bytes);
-    const QString text = plainText(document);
-    EXPECT_LT(document.documentLayout()->documentSize().height(), qtLayoutLimit);
+    const QString text = boxText(document);
+    EXPECT_LT(document.documentLayout()->documentSize().height(), kLayoutLimit);
     if (GetParam().whole) {
         EXPECT_EQ(text, GetParam().fullText);
     } else {
@@ -266,26 +257,15 @@ TEST(TallDocument, HugeIndentsLeaveRoomForWords)
 // The guard leaves ordinary documents alone, long ones included.
 TEST(TallDocument, LongOrdinaryTextIsShownWhole)
 {
-    const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again.\r\n";
+    const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again.";
     QTextDocument document;
     document.setTextWidth(440);
-    loadDocument(document, line.repeated(20000));
-    EXPECT_EQ(plainText(document), QString::fromLatin1(line.chopped(2) + "\n").repeated(20000));
+    loadDocument(document, "{\\rtf1 " + (line + "\\par ").repeated(20000) + "}");
+    EXPECT_EQ(boxText(document), QString::fromLatin1(line + "\n").repeated(20000));
 
     const QByteArray numbers = QByteArray("12345678 ").repeated(200000);
-    loadDocument(document, numbers);
-    EXPECT_EQ(plainText(document), QString::fromLatin1(numbers));
-}
-
-// A plain file is the engine's result and goes to the clipboard: it is loaded whole,
-// however tall, and the layout still ends.
-TEST(TallDocument, PlainTextIsLoadedWhole)
-{
-    QTextDocument document;
-    document.setTextWidth(440);
-    loadDocument(document, QByteArray(600000, '\n'));
-    EXPECT_EQ(plainText(document), QString(600000, u'\n'));
-    EXPECT_GT(document.documentLayout()->documentSize().height(), 0);
+    loadDocument(document, "{\\rtf1 " + numbers + "}");
+    EXPECT_EQ(boxText(document), QString::fromLatin1(numbers));
 }
 
 } // namespace
@@ -311,17 +291,19 @@ TEST_P(UnbrokenRun, LongRunsAreWrappedAnywhere)
 {
     QTextDocument document;
     loadDocument(document, GetParam().bytes);
-    EXPECT_EQ(plainText(document), GetParam().text);
+    EXPECT_EQ(boxText(document), GetParam().text);
     EXPECT_EQ(document.defaultTextOption().wrapMode(), GetParam().wrapMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnbrokenRun,
-    ::testing::Values(RunCase{"plain_run", QByteArray(5000, 'x'), QString(5000, u'x'), QTextOption::WrapAnywhere},
+    ::testing::Values(
+        RunCase{"run", "{\\rtf1 " + QByteArray(5000, 'x') + "}", QString(5000, u'x'), QTextOption::WrapAnywhere},
         RunCase{"rtf_run_across_groups", "{\\rtf1 " + QByteArray("{\\b xxxxx}").repeated(1000) + "}",
             QString(5000, u'x'), QTextOption::WrapAnywhere},
-        RunCase{"longest_word_left_alone", QByteArray(2000, 'y') + " " + QByteArray(2000, 'z'),
+        RunCase{"longest_word_left_alone", "{\\rtf1 " + QByteArray(2000, 'y') + " " + QByteArray(2000, 'z') + "}",
             QString(2000, u'y') + u' ' + QString(2000, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere},
-        RunCase{"line_end_restarts_the_count", QByteArray(1500, 'y') + "\n" + QByteArray(1500, 'z'),
+        RunCase{"line_end_restarts_the_count",
+            "{\\rtf1 " + QByteArray(1500, 'y') + "\\par " + QByteArray(1500, 'z') + "}",
             QString(1500, u'y') + u'\n' + QString(1500, u'z'), QTextOption::WrapAtWordBoundaryOrAnywhere}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using quillmark::richtext::test::loadedText;
+using quillmark::richtext::resultText;
 
 struct Snippet {
     const char* name;
@@ -18,7 +18,7 @@ class RtfSnippet : public ::testing::TestWithParam<Snippet> {};
 
 TEST_P(RtfSnippet, ShowsItsPlainText)
 {
-    EXPECT_EQ(loadedText(GetParam().rtf), GetParam().text);
+    EXPECT_EQ(resultText(GetParam().rtf), GetParam().text);
 }
 
 QString u(const char16_t* text)
@@ -49,7 +49,7 @@ const std::vector<Snippet> snippets = {
     // Special characters.
     {"symbol_words", "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\emspace\\enspace}",
         u(u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D\u2003\u2002")},
-    {"non_breaking_space_reported_as_space", "{\\rtf1 a\\~b}", u(u"a b")},
+    {"non_breaking_space_kept", "{\\rtf1 a\\~b}", u(u"a\u00A0b")},
     {"optional_and_non_breaking_hyphen", "{\\rtf1 a\\-b\\_c}", u(u"a\u00ADb\u2011c")},
     // Bytes in code pages.
     {"hex_without_code_page_is_1252", "{\\rtf1 caf\\'e9 \\'80\\'93x\\'94}", u(u"caf\u00E9 \u20AC\u201Cx\u201D")},
@@ -106,11 +106,15 @@ const std::vector<Snippet> snippets = {
     {"unicode_fallback_scoped_to_group", "{\\rtf1 {\\uc2\\u8364 ab}\\u8364 cd}", u(u"\u20AC\u20ACd")},
     {"unicode_fallback_stops_at_closing_brace", "{\\rtf1\\uc3 {\\u8364 a}bc}", u(u"\u20ACbc")},
     {"unicode_fallback_skips_control_word_once", "{\\rtf1\\uc2 \\u8364\\'80\\tab x}", u(u"\u20ACx")},
+    {"unicode_fallback_binary_data_counts_once", "{\\rtf1\\uc1 a\\u233\\bin3 xyzb}", u(u"a\u00E9b")},
     {"surrogate_pair", "{\\rtf1 a\\u-10179?\\u-8704?b}", u(u"a\U0001F600b")},
     {"surrogate_halves_in_separate_groups", "{\\rtf1 a{\\u55357?}{\\b\\u56832?}b}", u(u"a\U0001F600b")},
     {"lone_high_surrogate", "{\\rtf1 a\\u55357?b}", u(u"a\uFFFDb")},
     {"lone_low_surrogate", "{\\rtf1 a\\u56832?b}", u(u"a\uFFFDb")},
     {"high_surrogate_at_paragraph_end", "{\\rtf1 a\\u55357?\\par b}", u(u"a\uFFFD\nb")},
+    {"high_surrogate_before_supplementary", "{\\rtf1 a\\u55357?\\u128512?b}", u(u"a\uFFFD\U0001F600b")},
+    {"high_surrogate_before_cr_lf", "{\\rtf1 a\\u55357?\\u13?\\u10?b}", u(u"a\uFFFD\nb")},
+    {"unicode_cr_text_lf_two_line_ends", "{\\rtf1 a\\u13?x\\u10?b}", u(u"a\nx\nb")},
     // Destinations.
     {"font_and_colour_tables_not_shown",
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}x}",
@@ -188,6 +192,8 @@ const std::vector<Snippet> snippets = {
         "{\\rtf1\\trowd\\cellx1\\pard\\intbl a\\nestcell "
         "b\\nestcell{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables\\par}c\\cell\\row}",
         u(u"a\tb\tc\n")},
+    {"table_page_break_after_paragraph_adds_none", "{\\rtf1\\intbl a\\par\\page b\\cell\\row}", u(u"a\nb\n")},
+    {"table_unicode_paragraph_separator", "{\\rtf1\\intbl a\\u8233?b\\cell c\\cell\\row d}", u(u"a\nb\tc\nd")},
     // Binary data.
     {"binary_data_skipped_by_count", "{\\rtf1 a{\\pict\\bin5 }}\\{x}b}", u(u"ab")},
     {"binary_data_in_text_skipped", "{\\rtf1 a\\bin3 {{{b}", u(u"ab")},

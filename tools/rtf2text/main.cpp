@@ -1,11 +1,11 @@
-// rtf2text FILE: prints, as UTF-8, the plain text that the result box reports after
-// loading FILE (RTF or not). A developer's tool: it always exits 0, and a file that
-// cannot be read prints nothing.
+// rtf2text FILE: prints, as UTF-8, the text that the result box holds after loading
+// FILE as a result (RTF or not), which is what a copy of the whole box gives. A
+// developer's tool: it always exits 0, and for a file that cannot be read it prints
+// nothing but a note on standard error.
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QTextDocument>
 
 #include <cstdio>
 
@@ -24,10 +24,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "rtf2text: cannot read %s\n", argv[1]);
         return 0;
     }
-    const QByteArray bytes = file.readAll();
-    QTextDocument document;
-    quillmark::richtext::loadDocument(document, bytes);
-    const QByteArray text = quillmark::richtext::plainText(document).toUtf8();
+    const QByteArray text = quillmark::richtext::resultText(file.readAll()).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
     return 0;
 }

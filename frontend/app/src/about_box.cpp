@@ -1,5 +1,6 @@
 #include "quillmark/frontend/about_box.h"
 
+#include "quillmark/frontend/placement.h"
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/units.h"
@@ -18,18 +19,11 @@ namespace {
 constexpr int kLifetime = 4000; // milliseconds
 const char* const kWebAddress = "www.orvale.example";
 
-int centredEdge(int areaStart, int areaLength, int window)
-{
-    const double difference = roundHalfToEven(pixelsToTwips(areaLength) - pixelsToTwips(window));
-    return areaStart + twipsToPixels(static_cast<double>(static_cast<long long>(difference) / 2));
-}
-
 } // namespace
 
 QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
 {
-    return {centredEdge(area.x(), area.width(), windowSize.width()),
-        centredEdge(area.y(), area.height(), windowSize.height())};
+    return centredPosition(area, windowSize, HalfPixel::TowardZero);
 }
 
 AboutBox::AboutBox(Platform& platform)

@@ -1,8 +1,7 @@
 #include "code_page_input.h"
 
-#include "box_text.h"
-
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
+#include "quillmark/richtext/box_text.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -144,7 +143,7 @@ private:
                 const QString text = fragment.text().mid(start - fragment.position(), end - start);
                 qsizetype runStart = 0;
                 for (qsizetype i = 0; i <= text.size(); ++i) {
-                    if (i < text.size() && !isBoxLineEnd(text[i]))
+                    if (i < text.size() && !richtext::isBoxLineEnd(text[i]))
                         continue;
                     QString run = text.mid(runStart, i - runStart);
                     if (!m_codec.charactersOutside(run).isEmpty()) {

@@ -1,10 +1,13 @@
-#include "quillmark/frontend/main_window.h"
+#include "engine_job.h"
 
-#include "box_text.h"
+#include "bounded_read.h"
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/clipboard.h"
+#include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/platform.h"
+#include "quillmark/richtext/box_layout.h"
+#include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
 
 #include <QAction>
@@ -12,17 +15,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cstdint>
-#include <cstdio>
 #include <optional>
-#include <system_error>
 
-// The engine jobs: writing the input files, starting the engine, and collecting its result.
 namespace quillmark::frontend {
 
 namespace {
@@ -33,111 +31,70 @@ namespace {
 // than holding the window while it is read.
 constexpr std::size_t kLargestResult = std::size_t{256} << 20;
 
-// The whole of a regular file (see openFileForReading) of at most kLargestResult bytes.
-std::optional<QByteArray> readWholeFile(const std::filesystem::path& path)
-{
-    // The size the file system reports is only a first look: the reading
-    // below keeps to the bound whatever the file does meanwhile.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kLargestResult)
-        return std::nullopt;
-    std::FILE* file = openFileForReading(path);
-    if (file == nullptr)
-        return std::nullopt;
-    QByteArray bytes;
-    if (!error)
-        bytes.reserve(static_cast<qsizetype>(size));
-    char buffer[65536];
-    std::size_t got = 0;
-    bool tooLarge = false;
-    while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        tooLarge = static_cast<std::size_t>(bytes.size()) + got > kLargestResult;
-        if (!tooLarge)
-            bytes.append(buffer, static_cast<qsizetype>(got));
-    }
-    const bool failed = tooLarge || std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return bytes;
-}
-
 std::string_view asView(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// Gives a box that is never shown the text that setPlainText() would, without
-// laying it out. Its layout lays a paragraph out at once when an edit leaves
-// the number of paragraphs as it was, and only marks it for later otherwise;
-// so the text goes in by way of two paragraphs. The text's line ends go in as
-// line separators, which the box reports as the same line ends: one paragraph
-// costs nothing per line, where a paragraph per line costs a block each.
-void setTextUnlaidOut(QPlainTextEdit& box, const QString& text)
-{
-    constexpr qsizetype kPiece = 1 << 16;
-    QTextDocument& document = *box.document();
-    const bool undo = document.isUndoRedoEnabled();
-    // As in setPlainText(): no undo step, and the box unmodified afterwards.
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    // Positions, not moves: a move would lay out the paragraph it starts in.
-    cursor.beginEditBlock();
-    cursor.setPosition(0);
-    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(QStringLiteral("\n"));
-    cursor.endEditBlock();
-    cursor.beginEditBlock();
-    cursor.setPosition(0);
-    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    if (!text.contains(u'\n')) {
-        cursor.insertText(text);
-    } else {
-        // In pieces, so that no second whole copy of the text is made.
-        for (qsizetype at = 0; at < text.size(); at += kPiece) {
-            QString piece = text.mid(at, kPiece);
-            piece.replace(u'\n', QChar(QChar::LineSeparator));
-            cursor.insertText(piece);
-        }
-    }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undo);
-    document.setModified(false);
-}
-
 } // namespace
 
-void MainWindow::resetTransferFiles()
+EngineJob::EngineJob(EngineMode mode, std::filesystem::path folder, TextCodec codec)
+    : m_mode(mode), m_folder(std::move(folder)), m_codec(codec)
 {
-    // Each wipe is attempted whatever the one before it did.
-    const std::filesystem::path folder = folderPath();
+}
+
+void EngineJob::writeInput(const QString& text, const QString& key) const
+{
+    const QLatin1StringView lineEnd(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
+    QString lines = text;
+    lines.replace(u'\n', lineEnd);
+    lines += lineEnd;
+    static_cast<void>(writeTransferFile(m_folder, kDataFileName, asView(m_codec.encode(lines))));
+
+    const QByteArray keyBytes = m_codec.encode(key);
+    static_cast<void>(writeTransferFile(m_folder, kKeyFileName, keyFileContents(m_mode, asView(keyBytes))));
+}
+
+bool EngineJob::collect(ResultFeed& feed) const
+{
+    return loadResult(feed) && reset_transfer_file(m_folder, kKeyFileName)
+        && reset_transfer_file(m_folder, kDataFileName) && reset_transfer_file(m_folder, kMessageFileName);
+}
+
+bool EngineJob::loadResult(ResultFeed& feed) const
+{
+    std::optional<QByteArray> bytes = readFileWithin(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail);
+    if (!bytes)
+        return false;
+    if (richtext::looksLikeRtf(*bytes)) {
+        feed.showRichText(*bytes, m_codec);
+        return true;
+    }
+    // The whole text is known here; the box may still be taking it in when the
+    // job goes on. The file's bytes go before the box is given its copy.
+    QString text = m_codec.decodeLines(*bytes);
+    bytes.reset();
+    feed.showPlain(std::move(text));
+    return true;
+}
+
+void wipeTransferFiles(const std::filesystem::path& folder)
+{
     static_cast<void>(reset_transfer_file(folder, kKeyFileName));
     static_cast<void>(reset_transfer_file(folder, kDataFileName));
     static_cast<void>(reset_transfer_file(folder, kMessageFileName));
 }
 
-TextCodec MainWindow::textCodec() const
+EngineJob MainWindow::job(EngineMode mode) const
 {
-    return TextCodec::forCodePage(m_codePage).value_or(TextCodec());
+    return {mode, folderPath(), textCodec()};
 }
 
 void MainWindow::start_engine_job(EngineMode mode)
 {
-    const std::filesystem::path folder = folderPath();
     if (mode == EngineMode::Decode)
         ResultFeed::of(*m_text1).clear();
-
-    QString text = boxText(*m_text3->document());
-    text.replace(u'\n', QLatin1String("\r\n"));
-    QByteArray dataBytes = textCodec().encode(text);
-    dataBytes.append(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
-    static_cast<void>(writeTransferFile(folder, kDataFileName, asView(dataBytes)));
-
-    const QByteArray key = textCodec().encode(m_tkey->text());
-    static_cast<void>(writeTransferFile(folder, kKeyFileName, keyFileContents(mode, asView(key))));
-
+    job(mode).writeInput(richtext::boxText(*m_text3->document()), m_tkey->text());
     static_cast<void>(m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath()));
     jobButton(mode)->setEnabled(false);
     // A job started again before its tick waits the whole delay again, so that
@@ -145,30 +102,10 @@ void MainWindow::start_engine_job(EngineMode mode)
     jobTimer(mode)->start();
 }
 
-bool MainWindow::loadResult()
-{
-    std::optional<QByteArray> bytes = readWholeFile(folderPath() / kMessageFileName);
-    if (!bytes)
-        return false;
-    ResultFeed& feed = ResultFeed::of(*m_text1);
-    if (richtext::looksLikeRtf(*bytes)) {
-        feed.showRichText(*bytes, textCodec());
-        return true;
-    }
-    // The whole text is known here; the box may still be taking it in when the
-    // job goes on. The file's bytes go before the box is given its copy.
-    QString text = textCodec().decodeLines(*bytes);
-    bytes.reset();
-    feed.showPlain(std::move(text));
-    return true;
-}
-
 void MainWindow::finish_engine_job(EngineMode mode)
 {
-    const std::filesystem::path folder = folderPath();
-    const bool filesDone = loadResult() && reset_transfer_file(folder, kKeyFileName)
-        && reset_transfer_file(folder, kDataFileName) && reset_transfer_file(folder, kMessageFileName);
-    if (!endJob(mode) && filesDone)
+    const bool collected = job(mode).collect(ResultFeed::of(*m_text1));
+    if (EngineJob::endsAgain(endJob(mode), collected))
         static_cast<void>(endJob(mode));
 }
 
@@ -176,7 +113,7 @@ bool MainWindow::endJob(EngineMode mode)
 {
     // The result's own characters, whole, even while the box still lays them out.
     const QString text = ResultFeed::of(*m_text1).text();
-    setTextUnlaidOut(*m_textclip, text);
+    richtext::setTextUnlaidOut(*m_textclip->document(), text);
     bool done = true;
     if (m_autoclip->isChecked())
         done = putOnClipboard(text, mode == EngineMode::Decode);
@@ -188,6 +125,16 @@ bool MainWindow::endJob(EngineMode mode)
         done = false;
     jobTimer(mode)->stop();
     return done;
+}
+
+QPushButton* MainWindow::jobButton(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_command2 : m_command1;
+}
+
+QTimer* MainWindow::jobTimer(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_te : m_td;
 }
 
 } // namespace quillmark::frontend

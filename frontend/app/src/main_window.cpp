@@ -1,6 +1,8 @@
 #include "quillmark/frontend/main_window.h"
 
 #include "code_page_input.h"
+#include "engine_job.h"
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/dialogs.h"
@@ -8,7 +10,6 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
-#include "quillmark/richtext/text_codec.h"
 #include "result_feed.h"
 #include "style.h"
 #include "window_parts.h"
@@ -42,7 +43,7 @@ bool isEnter(const QKeyEvent& event)
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
-      m_codePage(textCodePage(platform.activeAnsiCodePage()))
+      m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption(EngineMode::Encode));
@@ -52,7 +53,9 @@ MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialo
     buildControls();
     buildMenus();
     resize(sizeHint());
-    centre(true, true);
+    // Where the window system opens a new window: centred on the primary screen.
+    if (const QList<QRect> areas = platform.screenAreas(); !areas.isEmpty())
+        move(centredPosition(areas.first(), frameOf(*this).size(), HalfPixel::AwayFromZero));
     m_normalPosition = pos();
     m_tkey->setFocus();
     // Menu shortcuts have to win over the boxes' own keys, whatever has the
@@ -207,34 +210,18 @@ void MainWindow::buildMenus()
 void MainWindow::startUp()
 {
     static_cast<void>(m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize));
-    resetTransferFiles();
+    wipeTransferFiles(folderPath());
 
     const PosTexts pos = readPosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)));
     const QString& top = posText(pos, PosValue::Top);
     const QString& left = posText(pos, PosValue::Left);
-    QPoint position = this->pos();
-    const auto topEdge = posNumber(top);
-    const auto leftEdge = posNumber(left);
-    if (topEdge)
-        position.setY(twipsToPixels(*topEdge));
-    if (leftEdge)
-        position.setX(twipsToPixels(*leftEdge));
-    move(position);
-    centre(left.isEmpty(), top.isEmpty());
-    // A saved position from which the window could not be taken by its title
-    // bar (a screen unplugged, a resolution lowered) would lose the window.
-    const QList<QRect> areas = m_platform.screenAreas();
-    const QPoint saved = this->pos();
-    move(reachablePosition(areas, frameOf(*this), kAssumedTitleBarHeight));
-    const bool broughtBack = this->pos() != saved;
-    // Once the frame is known: an edge that no number placed is centred on
-    // it, and a window brought back is brought wholly onto its screen.
-    if (!leftEdge || !topEdge || broughtBack) {
-        whenFramed(*this, [this, broughtBack, horizontally = !leftEdge, vertically = !topEdge] {
-            if (horizontally || vertically)
-                centre(horizontally, vertically);
-            if (broughtBack)
-                move(positionWithin(areaOf(m_platform.screenAreas(), frameOf(*this)), frameOf(*this)));
+    const SavedEdges saved{posNumber(left), posNumber(top), !left.isEmpty(), !top.isEmpty()};
+    const QRect frame = frameOf(*this);
+    const StartPosition start = startPosition(saved, m_platform.screenAreas(), frame);
+    move(start.position);
+    if (start.dependsOnFrame) {
+        whenFramed(*this, [this, saved, frame] {
+            move(startPosition(saved, m_platform.screenAreas(), frame, frameOf(*this)).position);
         });
     }
 
@@ -261,7 +248,7 @@ void MainWindow::shutDown()
     m_te->stop();
     m_td->stop();
     m_timer1->stop();
-    resetTransferFiles();
+    wipeTransferFiles(folderPath());
 
     // A minimised window is saved where it will come back to.
     const QPoint position = isMinimized() ? m_normalPosition : pos();
@@ -288,19 +275,6 @@ void MainWindow::moveEvent(QMoveEvent* event)
         m_normalPosition = pos();
 }
 
-void MainWindow::centre(bool horizontally, bool vertically)
-{
-    const QList<QRect> areas = m_platform.screenAreas();
-    if (areas.isEmpty())
-        return;
-    const QRect frame = frameOf(*this);
-    // A window placed on neither axis is where the window system opens new
-    // windows: on the primary screen.
-    const QRect area = horizontally && vertically ? areas.first() : areaOf(areas, frame);
-    const QPoint centred = centredPosition(area, frame.size());
-    move(horizontally ? centred.x() : frame.x(), vertically ? centred.y() : frame.y());
-}
-
 QString MainWindow::enginePath() const
 {
     const QString name = QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()));
@@ -310,11 +284,6 @@ QString MainWindow::enginePath() const
 std::filesystem::path MainWindow::folderPath() const
 {
     return QDir(m_folder).filesystemAbsolutePath();
-}
-
-AboutBox* MainWindow::aboutBox() const
-{
-    return m_aboutBox.data();
 }
 
 int MainWindow::delay() const
@@ -328,16 +297,6 @@ void MainWindow::setDelay(int milliseconds)
     m_td->setInterval(milliseconds);
 }
 
-QPushButton* MainWindow::jobButton(EngineMode mode) const
-{
-    return mode == EngineMode::Encode ? m_command2 : m_command1;
-}
-
-QTimer* MainWindow::jobTimer(EngineMode mode) const
-{
-    return mode == EngineMode::Encode ? m_te : m_td;
-}
-
 void MainWindow::focusBox(QTextEdit* box)
 {
     // Focus into a box selects its text; the box's focus-in does that when the
@@ -348,7 +307,7 @@ void MainWindow::focusBox(QTextEdit* box)
 
 void MainWindow::switchMode(EngineMode mode)
 {
-    resetTransferFiles();
+    wipeTransferFiles(folderPath());
     setWindowTitle(caption(mode));
     const bool decode = mode == EngineMode::Decode;
     m_command1->setVisible(decode);
@@ -459,13 +418,7 @@ void MainWindow::showDelayDialog()
 
 void MainWindow::showErrorHelp()
 {
-    const QString text = QStringLiteral("Error codes:\r\n"
-                                        "\r\n"
-                                        "#error1 - ''data.ect'' file not found.\r\n"
-                                        "#error2 - ''key.ect'' file not found.\r\n"
-                                        "#error3/4 - Data/Key missing. Write data in the upper Text Box. "
-                                        "(Text to Encode or Code to Decode)");
-    m_dialogs.messageBox(this, QString::fromUtf16(kApplicationTitle), text);
+    m_dialogs.messageBox(this, QString::fromUtf16(kApplicationTitle), QString::fromStdString(errorHelpText()));
 }
 
 void MainWindow::showAbout()

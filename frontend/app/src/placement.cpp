@@ -60,9 +60,26 @@ int clampedStart(int start, int length, int areaStart, int areaLength)
     return std::clamp(start, areaStart, last);
 }
 
-int centredEdge(int areaStart, int areaLength, int frameLength)
+int centredEdge(int areaStart, int areaLength, int frameLength, HalfPixel half)
 {
-    return areaStart + twipsToPixels(pixelsToTwips(areaLength) / 2 - pixelsToTwips(frameLength) / 2);
+    // In 64 bits: an area and a frame from a damaged settings file can be far apart.
+    const long long difference = static_cast<long long>(areaLength) - frameLength;
+    long long offset = difference / 2; // toward zero
+    if (half == HalfPixel::AwayFromZero)
+        offset += difference % 2; // the odd pixel, with the sign of the difference
+    // The coordinate range a window can have, as twipsToPixels keeps to.
+    return areaStart + static_cast<int>(std::clamp<long long>(offset, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// `frame` with the edges `horizontally` and `vertically` centred on the area
+// of its screen; on the first area, the primary screen's, when both are.
+QPoint centredOnItsScreen(const QList<QRect>& areas, const QRect& frame, bool horizontally, bool vertically)
+{
+    if (areas.isEmpty() || (!horizontally && !vertically))
+        return frame.topLeft();
+    const QRect area = horizontally && vertically ? areas.first() : areaOf(areas, frame);
+    const QPoint centred = centredPosition(area, frame.size(), HalfPixel::AwayFromZero);
+    return {horizontally ? centred.x() : frame.x(), vertically ? centred.y() : frame.y()};
 }
 
 // Waits for the first exposure of a shown window: its native window exists
@@ -140,10 +157,39 @@ QRect frameOf(const QWidget& window)
     return {window.pos(), window.size().grownBy(handle != nullptr ? handle->frameMargins() : QMargins())};
 }
 
-QPoint centredPosition(const QRect& area, QSize frameSize)
+QPoint centredPosition(const QRect& area, QSize frameSize, HalfPixel half)
 {
-    return {centredEdge(area.x(), area.width(), frameSize.width()),
-        centredEdge(area.y(), area.height(), frameSize.height())};
+    return {centredEdge(area.x(), area.width(), frameSize.width(), half),
+        centredEdge(area.y(), area.height(), frameSize.height(), half)};
+}
+
+StartPosition startPosition(
+    const SavedEdges& saved, const QList<QRect>& areas, const QRect& frame, std::optional<QRect> framed)
+{
+    QRect placed = frame;
+    if (saved.left)
+        placed.moveLeft(twipsToPixels(*saved.left));
+    if (saved.top)
+        placed.moveTop(twipsToPixels(*saved.top));
+    placed.moveTopLeft(centredOnItsScreen(areas, placed, !saved.leftWritten, !saved.topWritten));
+    // A saved position from which the window could not be taken by its title
+    // bar (a screen unplugged, a resolution lowered) would lose the window.
+    const QPoint unchecked = placed.topLeft();
+    placed.moveTopLeft(reachablePosition(areas, placed, kAssumedTitleBarHeight));
+    const bool broughtBack = placed.topLeft() != unchecked;
+    const bool dependsOnFrame = !saved.left || !saved.top || broughtBack;
+    if (!framed)
+        return {placed.topLeft(), dependsOnFrame};
+    if (!dependsOnFrame)
+        return {framed->topLeft(), false};
+
+    // Once the frame is known: an edge that no number placed is centred on
+    // it, and a window brought back is brought wholly onto its screen.
+    placed = *framed;
+    placed.moveTopLeft(centredOnItsScreen(areas, placed, !saved.left, !saved.top));
+    if (broughtBack)
+        placed.moveTopLeft(positionWithin(areaOf(areas, placed), placed));
+    return {placed.topLeft(), dependsOnFrame};
 }
 
 void whenFramed(QWidget& window, std::function<void()> action)

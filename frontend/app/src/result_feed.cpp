@@ -1,9 +1,9 @@
 #include "result_feed.h"
 
-#include "box_text.h"
-
+#include "quillmark/codepage/text_codec.h"
+#include "quillmark/richtext/box_layout.h"
+#include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -16,134 +16,9 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace quillmark::frontend {
-
-// Turns a plain result into what the box is given, a chunk at a time: the same
-// characters, with block ends (U+2029) and line separators (U+2028) where the
-// box's layout needs them. Wrapping is worked out as the box does it, greedily
-// at blanks with the box's font, so that a block ends where a line would. A
-// block end takes the place of a blank, or of a line end, where there is one;
-// inside a run without a blank it is an extra character, whose position in
-// the box goes into `insertedEnds`.
-class DisplayLines {
-public:
-    DisplayLines(const QString& text, const QFont& font, qreal width, QList<int>& insertedEnds)
-        : m_text(text), m_metrics(font), m_width(width), m_joinLines(text.size() > ResultFeed::kShownAtOnce),
-          m_insertedEnds(insertedEnds)
-    {
-        m_advances.fill(-1);
-    }
-
-    bool atEnd() const { return m_pos >= m_text.size(); }
-
-    // The next `size` characters or so of what the box is given; whole visual
-    // lines of long paragraphs, so that a chunk never ends inside one.
-    QString next(qsizetype size)
-    {
-        QString chunk;
-        chunk.reserve(size + 256);
-        const qsizetype end = m_text.size();
-        while (m_pos < end && chunk.size() < size) {
-            if (m_pos > m_paragraphEnd) {
-                m_paragraphEnd = m_text.indexOf(u'\n', m_pos);
-                if (m_paragraphEnd < 0)
-                    m_paragraphEnd = end;
-                m_long = m_paragraphEnd - m_pos > ResultFeed::kLongParagraph;
-            }
-            if (m_pos < m_paragraphEnd) {
-                if (m_long) {
-                    appendLine(chunk);
-                    continue;
-                }
-                chunk.append(QStringView(m_text).mid(m_pos, m_paragraphEnd - m_pos));
-                m_blockChars += m_paragraphEnd - m_pos;
-                m_pos = m_paragraphEnd;
-            }
-            if (m_pos < end) {
-                // The paragraph's own end.
-                if (!m_joinLines || m_blockChars >= ResultFeed::kBlockChars || m_blockLines >= ResultFeed::kBlockLines)
-                    endBlock(chunk);
-                else {
-                    chunk.append(QChar(QChar::LineSeparator));
-                    ++m_blockLines;
-                }
-                ++m_pos;
-            }
-        }
-        return chunk;
-    }
-
-private:
-    qreal advance(QChar character)
-    {
-        if (character.unicode() >= m_advances.size())
-            return m_metrics.horizontalAdvance(character);
-        qreal& cached = m_advances[character.unicode()];
-        if (cached < 0)
-            cached
-                = character == u'\t' ? 8 * m_metrics.horizontalAdvance(u' ') : m_metrics.horizontalAdvance(character);
-        return cached;
-    }
-
-    void endBlock(QString& chunk)
-    {
-        chunk.append(QChar(QChar::ParagraphSeparator));
-        m_blockChars = 0;
-        m_blockLines = 0;
-    }
-
-    // One visual line of a long paragraph: up to the last blank that fits
-    // (blanks at the end of a line hang past the edge, as the box lets them),
-    // or, in a run without one, up to the last character that fits.
-    void appendLine(QString& chunk)
-    {
-        qreal x = 0;
-        qsizetype blank = -1;
-        qsizetype i = m_pos;
-        for (; i < m_paragraphEnd; ++i) {
-            const QChar character = m_text.at(i);
-            x += advance(character);
-            if (character == u' ')
-                blank = i;
-            else if (x > m_width && i > m_pos)
-                break;
-        }
-        if (i == m_paragraphEnd) {
-            chunk.append(QStringView(m_text).mid(m_pos, i - m_pos));
-            m_blockChars += i - m_pos;
-            m_pos = i;
-            return;
-        }
-        const qsizetype next = blank >= m_pos ? blank + 1 : i;
-        m_blockChars += next - m_pos;
-        if (m_blockChars < ResultFeed::kBlockChars) {
-            // The box wraps here by itself.
-            chunk.append(QStringView(m_text).mid(m_pos, next - m_pos));
-        } else {
-            // The blank, if any, gives its place to the block's end.
-            chunk.append(QStringView(m_text).mid(m_pos, (blank >= m_pos ? blank : i) - m_pos));
-            if (blank < m_pos)
-                m_insertedEnds.append(static_cast<int>(i + m_insertedEnds.size()));
-            endBlock(chunk);
-        }
-        m_pos = next;
-    }
-
-    const QString& m_text;
-    QFontMetricsF m_metrics;
-    qreal m_width;
-    bool m_joinLines;
-    QList<int>& m_insertedEnds;
-    std::array<qreal, 256> m_advances{};
-    qsizetype m_pos = 0;
-    qsizetype m_paragraphEnd = -1;
-    bool m_long = false;
-    qsizetype m_blockChars = 0;
-    int m_blockLines = 0;
-};
 
 namespace {
 
@@ -219,7 +94,8 @@ void ResultFeed::showPlain(QString text)
     document.setDefaultTextOption(option);
     m_inserting = false;
     m_page.setRichText(false);
-    m_lines = std::make_unique<DisplayLines>(m_text, document.defaultFont(), wrapWidth(m_box), m_insertedEnds);
+    m_lines = std::make_unique<richtext::DisplayLines>(
+        m_text, document.defaultFont(), wrapWidth(m_box), m_text.size() > kShownAtOnce, m_insertedEnds);
     m_lineHeight = std::max<qreal>(QFontMetricsF(document.defaultFont()).lineSpacing(), 1);
     feed(kTurnNanoseconds, kShownAtOnce);
 }
@@ -249,13 +125,13 @@ QString ResultFeed::text() const
 {
     if (m_exact)
         return m_text;
-    return boxText(*m_box.document());
+    return richtext::boxText(*m_box.document());
 }
 
 QString ResultFeed::textAt(int from, int to) const
 {
     if (!m_exact)
-        return boxText(*m_box.document(), from, to);
+        return richtext::boxText(*m_box.document(), from, to);
     if (from >= to)
         return QString();
     const qsizetype start = resultPosition(std::min(from, m_shownEnd));
@@ -282,7 +158,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     qsizetype given = 0;
     QAbstractTextDocumentLayout& layout = *m_document->documentLayout();
     while (!m_lines->atEnd() && (given < atLeast || clock.nsecsElapsed() < budgetNanoseconds)) {
-        const qreal room = kTallest - layout.documentSize().height();
+        const qreal room = richtext::kTallestBox - layout.documentSize().height();
         const auto fits = static_cast<qsizetype>(std::max<qreal>(room / (2 * m_lineHeight), 0));
         if (fits < 1)
             break;
@@ -308,7 +184,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     }
     if (m_lines->atEnd()) {
         finish();
-    } else if (layout.documentSize().height() + 2 * m_lineHeight > kTallest) {
+    } else if (layout.documentSize().height() + 2 * m_lineHeight > richtext::kTallestBox) {
         sayWhereTheBoxEnds();
         finish();
     } else {

@@ -17,9 +17,11 @@ namespace quillmark {
 class TextCodec;
 }
 
-namespace quillmark::frontend {
-
+namespace quillmark::richtext {
 class DisplayLines;
+}
+
+namespace quillmark::frontend {
 
 // Shows a result in the result box without holding up the window, and keeps
 // the result's exact text apart from what the box lays out.
@@ -28,19 +30,19 @@ class DisplayLines;
 // the paragraph's length, and a result of numbers is one paragraph: ten
 // megabytes of it froze the window for ten seconds. So a plain result goes
 // into the box a slice per turn of the event loop, each slice a few
-// milliseconds of work, and in paragraphs of bounded length: a paragraph
-// longer than kLongParagraph is shown as blocks of about kBlockChars
-// characters that end where the box would wrap its line anyway (a blank there
-// becomes the block's end), and short lines share blocks (as line
-// separators) once the result is large. The box then reports a line end for
+// milliseconds of work, and in paragraphs of bounded length, shaped by
+// richtext::DisplayLines: a long paragraph is shown as blocks that end where
+// the box would wrap its line anyway (a blank there becomes the block's end),
+// and short lines share blocks (as line separators) once the result is larger
+// than kShownAtOnce characters. The box then reports a line end for
 // such a blank; what text() returns, and so what a job hands on, is the
 // result itself, character for character, and so is what the user copies
 // from the box by hand (textAt()), the box's positions mapped back onto the
 // result's.
 //
-// Qt's layout goes round for ever in a document taller than 8,388,607 pixels
-// (INT_MAX / 256), which half a million empty lines reach. The feed stops
-// where the box is laid out kTallest pixels high: the box shows the result up
+// Qt's layout goes round for ever in a document taller than
+// richtext::kLayoutLimit, which half a million empty lines reach. The feed stops
+// where the box is laid out richtext::kTallestBox high: the box shows the result up
 // to there and says so in a last line of its own, and text() is still the
 // whole result. Near that height a slice holds fewer characters, and so fewer
 // lines, than half the lines that still fit.
@@ -55,12 +57,9 @@ class ResultFeed final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype kLongParagraph = 32768;
-    static constexpr qsizetype kBlockChars = 2048;
-    static constexpr int kBlockLines = 64;
-    // Results up to this many characters are shown whole before showPlain() returns.
+    // Results up to this many characters are shown whole before showPlain()
+    // returns, a block for each of their lines as setPlainText() would.
     static constexpr qsizetype kShownAtOnce = 65536;
-    static constexpr qreal kTallest = 8'000'000;
     static constexpr qsizetype kMaxSlice = 65536;
 
     // The feed of `box`, made on first use as a child of the box.
@@ -87,8 +86,6 @@ public:
     QString textAt(int from, int to) const;
     // Whether the box shows a rich-text result, formatted.
     bool showsRichText() const { return m_rich; }
-    // Whether part of a result is still to come.
-    bool isFeeding() const { return m_timer.isActive(); }
 
 private:
     explicit ResultFeed(QTextEdit& box);
@@ -104,7 +101,7 @@ private:
     ResultPage m_page;
     QPointer<QTextDocument> m_document;
     QTimer m_timer;
-    std::unique_ptr<DisplayLines> m_lines;
+    std::unique_ptr<richtext::DisplayLines> m_lines;
     QString m_text;
     bool m_exact = false; // m_text is what the box shows
     bool m_rich = false;

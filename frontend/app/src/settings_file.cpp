@@ -1,11 +1,12 @@
 #include "quillmark/frontend/settings_file.h"
 
+#include "bounded_read.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
-#include <cstdio>
 
 namespace quillmark::frontend {
 
@@ -67,14 +68,11 @@ PosTexts readPosTexts(QIODevice& input)
 PosTexts readPosFile(const QString& path)
 {
     constexpr std::size_t kLargestRead = std::size_t{64} << 10;
-    std::FILE* file = openFileForReading(QFileInfo(path).filesystemFilePath());
-    if (file == nullptr)
+    std::optional<QByteArray> bytes
+        = readFileWithin(QFileInfo(path).filesystemFilePath(), kLargestRead, PastTheBound::Ignored);
+    if (!bytes)
         return {};
-    QByteArray bytes(static_cast<qsizetype>(kLargestRead), '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, kLargestRead, file);
-    std::fclose(file);
-    bytes.truncate(static_cast<qsizetype>(got));
-    QBuffer buffer(&bytes);
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     return readPosTexts(buffer);
 }

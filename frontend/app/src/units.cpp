@@ -1,5 +1,7 @@
 #include "quillmark/frontend/units.h"
 
+#include "quillmark/richtext/twips.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -13,13 +15,13 @@ int twipsToPixels(double twips)
     if (std::isnan(twips))
         return 0;
     constexpr double limit = QWIDGETSIZE_MAX;
-    const double pixels = std::clamp(twips / kTwipsPerPixel, -limit, limit);
+    const double pixels = std::clamp(richtext::twipsToExactPixels(twips), -limit, limit);
     return static_cast<int>(std::round(pixels));
 }
 
 double pixelsToTwips(int pixels)
 {
-    return static_cast<double>(pixels) * kTwipsPerPixel;
+    return static_cast<double>(pixels) * richtext::kTwipsPerPixel;
 }
 
 QRect twipsRect(int left, int top, int width, int height)

@@ -1,7 +1,6 @@
 #include "window_parts.h"
 
-#include "box_text.h"
-#include "quillmark/frontend/main_window.h"
+#include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
 
 #include <QLinearGradient>
@@ -68,7 +67,7 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     const int to = cursor.selectionEnd();
     const ResultFeed* feed = ResultFeed::find(*this);
     auto* copy = new QMimeData;
-    copy->setText(feed != nullptr ? feed->textAt(from, to) : boxText(*document(), from, to));
+    copy->setText(feed != nullptr ? feed->textAt(from, to) : richtext::boxText(*document(), from, to));
     // A formatted result keeps its looks for the programs that take them.
     if (feed != nullptr && feed->showsRichText())
         copy->setHtml(QTextDocumentFragment(cursor).toHtml());

@@ -46,6 +46,9 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 };
 
+// The application title, the title of its message boxes.
+inline constexpr char16_t kApplicationTitle[] = u"Orvale Quillmark";
+
 // What the key field asks of input methods, whether it shows the key or not:
 // neither learn nor predict nor change what is typed.
 inline constexpr Qt::InputMethodHints kKeyInputHints

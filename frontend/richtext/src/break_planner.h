@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillmark/richtext/box_layout.h"
+
 #include <QChar>
 #include <QtGlobal>
 
@@ -14,13 +16,12 @@ namespace quillmark::richtext {
 // so the plain text is the same either way; only the cost differs.
 //
 // A document pays for every block (measured: about 6 µs each, loaded and laid out in a
-// box) and lays each block out as a whole, in time that grows faster than the block's
-// number of lines (a block of a million line separators took minutes). Real documents
+// box) and lays each block out as a whole (see kBlockLines). Real documents
 // have neither: a paragraph per hundred bytes or so and a few line breaks in one. A
 // made-up document can have a line end every byte. So up to one block per
 // bytesPerBlock bytes of input (never fewer than minBlocks) every paragraph is a block
 // of its own, as written; past that budget paragraphs share blocks, and no block holds
-// more than maxLines line separators.
+// more than kBlockLines line separators.
 //
 // Long words. Qt wraps a run of text that offers no break opportunity (no space,
 // hyphen or the like) in time that grows with the square of the run's length: a
@@ -33,7 +34,6 @@ class BreakPlanner {
 public:
     static constexpr qsizetype minBlocks = 4096;
     static constexpr qsizetype bytesPerBlock = 64;
-    static constexpr int maxLines = 64;
     static constexpr int maxUnbrokenRun = 2000;
 
     /// Plans the breaks of content read from `inputSize` bytes.
@@ -42,7 +42,7 @@ public:
     /// The end of a paragraph: true when it starts a new block, false for a line separator in the current one.
     bool paragraphEnd()
     {
-        if (m_blocks < m_budget || m_lines >= maxLines)
+        if (m_blocks < m_budget || m_lines >= kBlockLines)
             return newBlock();
         ++m_lines;
         return false;
@@ -51,7 +51,7 @@ public:
     /// A line break inside a paragraph: true for a line separator, false when the full block needs a new one.
     bool lineBreak()
     {
-        if (m_lines >= maxLines)
+        if (m_lines >= kBlockLines)
             return !newBlock();
         ++m_lines;
         return true;

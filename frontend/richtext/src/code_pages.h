@@ -1,17 +1,9 @@
 #pragma once
 
-#include <array>
-
-// The code pages that text files and RTF documents use (\ansicpg, \mac, \pc, \pca or a
-// font's \fcharset). Internal to the library; TextCodec is the public face of the
-// single-byte ones.
+// What RTF documents say about their code pages beyond the single-byte tables of
+// TextCodec: the page a font's \fcharset stands for, and the double-byte pages'
+// lead bytes. Internal to the library.
 namespace quillmark::richtext::codepages {
-
-// The characters of bytes 0x80 to 0xFF; bytes below 0x80 are ASCII in every table.
-using HighHalf = std::array<char16_t, 128>;
-
-/// The table of single-byte `codePage`, or nullptr when there is none here.
-const HighHalf* table(int codePage);
 
 /// The code page a font's \fcharset stands for, or 0 when the charset names none of its own.
 int codePageOfCharset(int charset);

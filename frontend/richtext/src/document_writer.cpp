@@ -1,5 +1,7 @@
 #include "document_writer.h"
 
+#include "quillmark/richtext/twips.h"
+
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextDocument>
@@ -19,16 +21,6 @@ constexpr qsizetype maxCharFormats = 4096;
 // Past this share of the height budget, sizes, indents and spacing are shown plain,
 // so that the rest of the budget holds a great many lines of plain type.
 constexpr double restraintShare = 0.25;
-
-double twipsToPoints(double twips)
-{
-    return twips / 20.0;
-}
-
-double twipsToPixels(double twips)
-{
-    return twipsToPoints(twips) * HeightGuard::pixelsPerPoint;
-}
 
 // The same style with size, font and colours at their defaults.
 CharStyle simplified(const CharStyle& chars)
@@ -53,8 +45,8 @@ size_t qHash(const CharStyle& style, size_t seed)
     return qHashMulti(seed, flags, style.halfPoints, style.font, style.foreground, style.background);
 }
 
-DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize, Content content)
-    : m_document(document), m_content(content), m_undo(document.isUndoRedoEnabled()),
+DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize)
+    : m_document(document), m_undo(document.isUndoRedoEnabled()),
       m_width(document.textWidth() - 2 * document.documentMargin()), m_breaks(inputSize), m_height(m_width)
 {
     // Loading replaces the content the way setPlainText() does: no undo step is kept (it
@@ -149,11 +141,6 @@ void DocumentWriter::add(char16_t unit, const CharStyle& chars, const ParaStyle&
 {
     if (m_full)
         return;
-    if (m_content == Content::Plain) {
-        m_breaks.noteCharacter(unit);
-        m_run.append(QChar(unit));
-        return;
-    }
     if (!m_restrained && m_height.estimate() > HeightGuard::budget * restraintShare)
         m_restrained = true;
     const CharStyle look = shown(chars);
@@ -176,7 +163,7 @@ bool DocumentWriter::fitsInHeight(char16_t unit, const CharStyle& look, const Pa
     if (unit == u'\u2028' || unit == u'\u2029')
         return m_height.endLine(em, m_restrained ? 0.0 : spacing);
     const ParaStyle& shownPara = shown(para);
-    const double indent = twipsToPixels(
+    const double indent = twipsToExactPixels(
         double(shownPara.leftIndent) + double(shownPara.rightIndent) + double(std::max(shownPara.firstIndent, 0)));
     return m_height.addCharacter(unit, em, indent);
 }
@@ -225,25 +212,20 @@ const ParaStyle& DocumentWriter::shown(const ParaStyle& para)
 double DocumentWriter::spacingPixels(const ParaStyle& para)
 {
     const ParaStyle& look = shown(para);
-    return twipsToPixels(double(look.spaceBefore) + double(look.spaceAfter));
+    return twipsToExactPixels(double(look.spaceBefore) + double(look.spaceAfter));
 }
 
 void DocumentWriter::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    if (m_content == Content::Plain)
-        m_cursor.insertText(m_run);
-    else
-        m_cursor.insertText(m_run, formatOf(m_runChars));
+    m_cursor.insertText(m_run, formatOf(m_runChars));
     m_run.clear();
 }
 
 // Gives the block being written the paragraph's format, when it has another.
 void DocumentWriter::applyBlockFormat(const ParaStyle& para)
 {
-    if (m_content == Content::Plain)
-        return;
     const ParaStyle look = shown(para);
     if (m_blockPara == look)
         return;

@@ -56,27 +56,21 @@ struct ParaStyle {
     bool operator==(const ParaStyle&) const = default;
 };
 
-// Writes loaded content into a QTextDocument: the one place that touches the document.
-// It gathers characters into runs of one look, keeps the character formats it made, gives
-// blocks their paragraph format, and shapes the document so that the box lays it out in
-// time linear in its size: line ends as the BreakPlanner says, the wrap mode chosen for
-// long unbroken runs, and, for rich content, the height kept within HeightGuard's budget.
+// Writes a loaded rich-text document into a QTextDocument: the one place that touches
+// the document. It gathers characters into runs of one look, keeps the character formats
+// it made, gives blocks their paragraph format, and shapes the document so that the box
+// lays it out in time linear in its size: line ends as the BreakPlanner says, the wrap
+// mode chosen for long unbroken runs, and the height kept within HeightGuard's budget.
 //
-// Rich content keeps every word: sizes, indents and spacing are shown as written while
-// the document stays short, indents never take more than half the box's width, and once
+// It keeps every word: sizes, indents and spacing are shown as written while the
+// document stays short, indents never take more than half the box's width, and once
 // the document is a quarter of the way to the budget further text is shown in at most
 // the default size without indents or spacing. Only a document that is that tall in
-// plain type is cut where it passes the budget. Plain content is written whole and
-// unformatted: it is the text that the box hands to the clipboard.
+// plain type is cut where it passes the budget.
 class DocumentWriter {
 public:
-    enum class Content {
-        Plain,
-        Rich
-    };
-
     /// Empties `document` for new content read from `inputSize` bytes; keeps no undo step.
-    DocumentWriter(QTextDocument& document, qsizetype inputSize, Content content);
+    DocumentWriter(QTextDocument& document, qsizetype inputSize);
     DocumentWriter(const DocumentWriter&) = delete;
     DocumentWriter& operator=(const DocumentWriter&) = delete;
     ~DocumentWriter();
@@ -124,7 +118,6 @@ private:
 
     QTextDocument& m_document;
     QTextCursor m_cursor;
-    Content m_content;
     bool m_undo;
     bool m_finished = false;
     double m_width; // the width the document is laid out at, in pixels

@@ -1,28 +1,26 @@
 #pragma once
 
+#include "quillmark/richtext/box_layout.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace quillmark::richtext {
 
-// Keeps a loaded document short enough for Qt to lay out. Qt's document layout treats
-// 8,388,607 pixels (INT_MAX / 256) as "no page end"; a document laid out taller than
-// that sends the layout into an endless loop, and the box hangs. Sixteen kilobytes of
-// "\par" in 1638-point type are enough, and so are half a million empty lines of plain
-// text in the box's own font.
+// Keeps a loaded document short enough for Qt to lay out (see kLayoutLimit).
 //
 // The guard estimates, while text is added, how tall the document will be in a box of
 // the given width, on the safe side: every character at least one em wide (four past
 // U+10FF, where the wide scripts and symbols are), lines 1.4 em high, pixels at 96 per
 // inch, word wrapping that wastes no space. Loading stops where the estimate would pass
-// the budget, half of Qt's limit: what was read so far is shown. No document that a word
+// the budget, half the tallest a box is let grow: what was read so far is shown. No document that a word
 // processor or the engine writes for a message comes near it (a million characters of
 // 12-point text in a 400-pixel box estimate to under 3.5 million pixels). A document
 // made tall by absurd sizes, indents or spacing is not stopped here: its writer stops
 // honouring them well before the budget (see DocumentWriter).
 class HeightGuard {
 public:
-    static constexpr double budget = 4'000'000.0;
+    static constexpr double budget = kTallestBox / 2;
     static constexpr double pixelsPerPoint = 96.0 / 72.0;
     static constexpr double lineHeightPerEm = 1.4;
     static constexpr double tabPixels = 80.0; // Qt's default tab stop distance

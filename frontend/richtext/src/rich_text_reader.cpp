@@ -1,6 +1,7 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include "document_writer.h"
+#include "quillmark/richtext/box_text.h"
 #include "rtf_interpreter.h"
 
 #include <QTextDocument>
@@ -12,36 +13,19 @@ bool looksLikeRtf(QByteArrayView bytes)
     return bytes.startsWith("{\\rtf");
 }
 
-void loadDocument(QTextDocument& document, QByteArrayView bytes)
+void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec)
 {
-    loadDocument(document, bytes, TextCodec());
+    DocumentWriter writer(document, rtf.size());
+    RtfInterpreter(writer, rtf, codec).run();
 }
 
-void loadDocument(QTextDocument& document, QByteArrayView bytes, const TextCodec& codec)
+QString resultText(QByteArrayView bytes, const TextCodec& codec)
 {
-    if (looksLikeRtf(bytes)) {
-        DocumentWriter writer(document, bytes.size(), DocumentWriter::Content::Rich);
-        RtfInterpreter(writer, bytes, codec.codePage()).run();
-        return;
-    }
-    // The file's text with each line end (CR LF, LF or a lone CR) as a paragraph end.
-    // All of it: the box's plain text is what reaches the clipboard, so nothing is
-    // dropped or added.
-    DocumentWriter writer(document, bytes.size(), DocumentWriter::Content::Plain);
-    const CharStyle chars;
-    const ParaStyle para;
-    for (const QChar character : codec.decodeLines(bytes)) {
-        if (character == u'\n')
-            writer.endParagraph(chars, para);
-        else
-            writer.addCharacter(character.unicode(), chars, para);
-    }
-    writer.finish(para);
-}
-
-QString plainText(const QTextDocument& document)
-{
-    return document.toPlainText();
+    if (!looksLikeRtf(bytes))
+        return codec.decodeLines(bytes);
+    QTextDocument document;
+    loadDocument(document, bytes, codec);
+    return boxText(document);
 }
 
 } // namespace quillmark::richtext

@@ -1,5 +1,6 @@
 #include "rtf_byte_decoder.h"
 
+#include "code_pages.h"
 #include "double_byte_codec.h"
 
 namespace quillmark::richtext {
@@ -48,7 +49,8 @@ ByteDecoder::Units one(char16_t unit)
 
 } // namespace
 
-ByteDecoder::ByteDecoder(int defaultCodePage) : m_defaultCodePage(defaultCodePage), m_codePage(defaultCodePage)
+ByteDecoder::ByteDecoder(const TextCodec& defaultCodec)
+    : m_defaultCodec(defaultCodec), m_codePage(defaultCodec.codePage())
 {
 }
 
@@ -138,7 +140,7 @@ ByteDecoder::Coding ByteDecoder::codingOfFont(int font)
     return coding;
 }
 
-// A page without a table or codec here is read as the default page.
+// A page without a TextCodec or converter here is read in the default codec.
 ByteDecoder::Coding ByteDecoder::codingOfPage(int codePage)
 {
     Coding coding;
@@ -152,12 +154,8 @@ ByteDecoder::Coding ByteDecoder::codingOfPage(int codePage)
             return coding;
         }
     }
-    coding.table = codepages::table(codePage);
-    coding.codePage = codePage;
-    if (coding.table == nullptr) {
-        coding.codePage = m_defaultCodePage;
-        coding.table = codepages::table(m_defaultCodePage);
-    }
+    coding.text = TextCodec::forCodePage(codePage).value_or(m_defaultCodec);
+    coding.codePage = coding.text.codePage();
     return coding;
 }
 
@@ -172,18 +170,17 @@ ByteDecoder::Units ByteDecoder::decodeWith(const Coding& coding, unsigned char b
         if (const char16_t symbol = symbolCharacter(byte, coding.wingdings); symbol != u'\0')
             return one(symbol);
     }
+    if (coding.codec == nullptr)
+        return one(coding.text.toUnicode(byte));
     if (byte < 0x80)
         return one(byte);
-    if (coding.codec != nullptr) {
-        if (codepages::isLeadByte(coding.codePage, byte)) {
-            lead = byte;
-            return {};
-        }
-        const char single = static_cast<char>(byte);
-        const QString text = coding.codec->decode(QByteArrayView(&single, 1));
-        return one(text.size() == 1 ? text[0].unicode() : u'\uFFFD');
+    if (codepages::isLeadByte(coding.codePage, byte)) {
+        lead = byte;
+        return {};
     }
-    return one((*coding.table)[static_cast<std::size_t>(byte - 0x80)]);
+    const char single = static_cast<char>(byte);
+    const QString text = coding.codec->decode(QByteArrayView(&single, 1));
+    return one(text.size() == 1 ? text[0].unicode() : u'\uFFFD');
 }
 
 // A pair that is no character of the page gives U+FFFD, and an ASCII trail byte itself.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "code_pages.h"
+#include "quillmark/codepage/text_codec.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -16,9 +16,9 @@ class DoubleByteCodec;
 
 // The characters that a document's bytes stand for: each font's bytes are in the code
 // page of its \fcharset, or the document's (\ansicpg and the like) where the font names
-// none; symbol fonts have a few characters of their own. Double-byte pages (932, 936,
-// 949, 950) are decoded by the platform's converter where it has one, and as the
-// default single-byte page where it does not.
+// none; symbol fonts have a few characters of their own. Single-byte pages are
+// decoded by their TextCodec; double-byte pages (932, 936, 949, 950) by the platform's
+// converter where it has one. A page with neither is read in the default codec.
 class ByteDecoder {
 public:
     // What one byte gave: no character (a lead byte awaits its trail), one or two units.
@@ -27,14 +27,14 @@ public:
         int count = 0;
     };
 
-    /// Decodes with `defaultCodePage` (a single-byte page with a table) until told otherwise.
-    explicit ByteDecoder(int defaultCodePage);
+    /// Decodes with `defaultCodec` until told otherwise.
+    explicit ByteDecoder(const TextCodec& defaultCodec);
     ~ByteDecoder();
     ByteDecoder(const ByteDecoder&) = delete;
     ByteDecoder& operator=(const ByteDecoder&) = delete;
 
-    /// The default page given at construction.
-    int defaultCodePage() const { return m_defaultCodePage; }
+    /// The code page of the default codec given at construction.
+    int defaultCodePage() const { return m_defaultCodec.codePage(); }
     /// Sets the document's code page, used by fonts without a charset of their own.
     void setCodePage(int codePage);
     /// Records font number `font`'s \fcharset (-1: none) and whether it is a Wingdings font.
@@ -52,7 +52,7 @@ public:
 private:
     struct Coding {
         int codePage = 1252;
-        const codepages::HighHalf* table = nullptr; // single-byte pages
+        TextCodec text; // single-byte pages
         DoubleByteCodec* codec = nullptr; // double-byte pages
         bool symbol = false;
         bool wingdings = false;
@@ -60,7 +60,7 @@ private:
 
     /// The coding of font number `font`, remembered for the font last asked for.
     Coding codingOfFont(int font);
-    /// The coding of a code page; the default page where there is neither table nor codec.
+    /// The coding of a code page; the default codec's where there is neither a TextCodec nor a converter.
     Coding codingOfPage(int codePage);
     /// Decodes one byte in `coding`, with `lead` the lead byte that waits (-1: none).
     Units decodeWith(const Coding& coding, unsigned char byte, int& lead);
@@ -72,7 +72,7 @@ private:
         bool wingdings = false;
     };
 
-    int m_defaultCodePage;
+    TextCodec m_defaultCodec;
     int m_codePage;
     QHash<int, Font> m_fonts;
     std::map<int, std::unique_ptr<DoubleByteCodec>> m_codecs; // by code page; nullptr where there is none

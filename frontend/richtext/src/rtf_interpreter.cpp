@@ -11,23 +11,11 @@ namespace {
 // of table entries cannot make the tables outgrow the input many times over.
 constexpr qsizetype maxTableEntries = 0x10000;
 
-// Code points that are no text: C0 controls but the tab (line ends come as breaks), the
-// noncharacters, and the document's own structure characters (object replacement,
-// Qt's frame marks).
-bool isText(char32_t code)
-{
-    if (code < 0x20)
-        return code == u'\t';
-    if (code == 0xFFFC || (code >= 0xFDD0 && code <= 0xFDEF))
-        return false;
-    return (code & 0xFFFE) != 0xFFFE;
-}
-
 } // namespace
 
-RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, int defaultCodePage)
+RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, const TextCodec& defaultCodec)
     : m_writer(writer), m_tokens(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))),
-      m_bytes(defaultCodePage), m_lookAheadBudget(4 * static_cast<std::size_t>(bytes.size()) + 4096)
+      m_bytes(defaultCodec), m_lookAheadBudget(4 * static_cast<std::size_t>(bytes.size()) + 4096)
 {
     m_stack.reserve(64);
     m_stack.emplace_back();
@@ -60,7 +48,7 @@ void RtfInterpreter::run()
             controlSymbol(token.symbol);
             break;
         case RtfToken::Kind::HexByte:
-            if (!skipping() && !skipFallbackCharacter() && token.byte >= 0)
+            if (!skipping() && !m_fallback.skip() && token.byte >= 0)
                 codedByte(static_cast<unsigned char>(token.byte));
             break;
         case RtfToken::Kind::Text:
@@ -70,7 +58,7 @@ void RtfInterpreter::run()
         case RtfToken::Kind::Binary:
             // The whole of the data counts as one fallback character.
             if (!skipping())
-                skipFallbackCharacter();
+                m_fallback.skip();
             break;
         }
     }
@@ -80,7 +68,7 @@ void RtfInterpreter::run()
 // A group deeper than maxGroupDepth is dropped with all it holds.
 void RtfInterpreter::openGroup()
 {
-    m_unicodeFallback = 0;
+    m_fallback.cancel();
     if (skipping()) {
         ++m_skipDepth;
         return;
@@ -100,7 +88,7 @@ void RtfInterpreter::openGroup()
 // False once the outermost group has been closed (the document's end).
 bool RtfInterpreter::closeGroup()
 {
-    m_unicodeFallback = 0;
+    m_fallback.cancel();
     m_starred = false;
     if (skipping()) {
         --m_skipDepth;
@@ -182,7 +170,7 @@ void RtfInterpreter::controlWord(const RtfToken& token)
     if (skipping())
         return;
     flushLeadByte();
-    if (skipFallbackCharacter())
+    if (m_fallback.skip())
         return;
     const Word word = lookUpWord(token.word);
     if (m_starred) {
@@ -246,7 +234,7 @@ void RtfInterpreter::controlSymbol(char symbol)
         return;
     if (symbol != '{' && symbol != '}' && symbol != '\\')
         flushLeadByte();
-    if (skipFallbackCharacter())
+    if (m_fallback.skip())
         return;
     const bool text = state().destination == Destination::Text;
     switch (symbol) {
@@ -287,7 +275,7 @@ void RtfInterpreter::controlSymbol(char symbol)
 
 void RtfInterpreter::textByte(unsigned char byte)
 {
-    if (skipping() || skipFallbackCharacter())
+    if (skipping() || m_fallback.skip())
         return;
     switch (state().destination) {
     case Destination::FontTable:
@@ -360,70 +348,18 @@ void RtfInterpreter::finish()
     m_writer.finish(m_stack.back().para);
 }
 
-// After \uN, the next characters of the document (up to \ucN of them) are the Unicode
-// character's fallback for older readers: true when this one was.
-bool RtfInterpreter::skipFallbackCharacter()
-{
-    if (m_unicodeFallback <= 0)
-        return false;
-    --m_unicodeFallback;
-    return true;
-}
-
 void RtfInterpreter::unicodeCharacter(std::int32_t parameter)
 {
     if (state().destination != Destination::Text)
         return;
     // Writers give characters above 32767 as negative numbers.
     const std::int64_t value = parameter < 0 ? std::int64_t{parameter} + 0x10000 : parameter;
-    if (value < 0 || value > 0x10FFFF) {
-        character(u'\uFFFD');
-        return;
-    }
-    if (value > 0xFFFF) {
-        if (!isText(static_cast<char32_t>(value)))
-            return;
-        character(QChar::highSurrogate(static_cast<char32_t>(value)));
-        character(QChar::lowSurrogate(static_cast<char32_t>(value)));
-        return;
-    }
-    const char16_t unit = m_bytes.fromPrivateUse(static_cast<char16_t>(value), state().chars.font);
-    if (QChar::isHighSurrogate(unit)) {
-        if (m_pendingHigh != 0)
-            character(u'\uFFFD');
-        m_pendingHigh = unit;
-        return;
-    }
-    if (QChar::isLowSurrogate(unit)) {
-        if (m_pendingHigh == 0) {
-            character(u'\uFFFD');
-            return;
-        }
-        const char16_t high = m_pendingHigh;
-        m_pendingHigh = 0;
-        if (isText(QChar::surrogateToUcs4(high, unit))) {
-            appendUnit(high);
-            appendUnit(unit);
-        }
-        return;
-    }
-    switch (unit) {
-    case u'\u2029':
-        paragraphBreak();
-        return;
-    case u'\u2028':
-    case u'\r':
-        lineBreak();
-        m_afterCarriageReturn = unit == u'\r';
-        return;
-    case u'\n':
-        if (!m_afterCarriageReturn)
-            lineBreak();
-        m_afterCarriageReturn = false;
-        return;
-    default:
-        character(unit);
-    }
+    if (value < 0 || value > 0x10FFFF)
+        m_units.unit(u'\uFFFD', *this);
+    else if (value > 0xFFFF)
+        m_units.codePoint(static_cast<char32_t>(value), *this);
+    else
+        m_units.unit(m_bytes.fromPrivateUse(static_cast<char16_t>(value), state().chars.font), *this);
 }
 
 void RtfInterpreter::decodedByte(unsigned char byte)
@@ -453,7 +389,7 @@ void RtfInterpreter::character(char16_t unit)
 
 void RtfInterpreter::appendUnit(char16_t unit)
 {
-    m_afterCarriageReturn = false;
+    m_units.unitWritten();
     if (!QChar::isSurrogate(unit) && !isText(unit))
         return;
     flushDeferredParagraph();
@@ -462,46 +398,33 @@ void RtfInterpreter::appendUnit(char16_t unit)
     m_paragraphHasText = true;
 }
 
-// A high surrogate whose low half did not follow shows as U+FFFD.
 void RtfInterpreter::flushPendingSurrogate()
 {
-    if (m_pendingHigh == 0)
-        return;
-    m_pendingHigh = 0;
-    appendUnit(u'\uFFFD');
+    m_units.flush(*this);
 }
 
 void RtfInterpreter::flushDeferredParagraph()
 {
-    if (!m_deferredBreak)
-        return;
-    m_deferredBreak = false;
-    endParagraph(m_deferredPara);
+    if (const std::optional<ParaStyle> para = m_table.takeParagraphEnd())
+        endParagraph(*para);
 }
 
-// Cells are separated by tabs: the tab of a cell that has ended is written when the
-// row goes on, so the row's last cell leaves none.
 void RtfInterpreter::writeCellTab()
 {
-    if (!m_cellPending)
-        return;
-    m_cellPending = false;
-    appendUnit(u'\t');
+    if (m_table.takeCellTab())
+        appendUnit(u'\t');
 }
 
-// \par. In a table the break waits for what follows: a cell's or row's end ends the
-// paragraph too, and two breaks there would leave an empty line in the row.
 void RtfInterpreter::paragraphBreak()
 {
     if (state().destination != Destination::Text)
         return;
     flushDeferredParagraph();
     if (state().inTable) {
-        m_deferredBreak = true;
-        m_deferredPara = state().para;
+        m_table.deferParagraphEnd(state().para);
         return;
     }
-    m_cellPending = false;
+    m_table.dropCellTab();
     endParagraph(state().para);
 }
 
@@ -521,6 +444,23 @@ void RtfInterpreter::lineBreak()
     writeCellTab();
     m_writer.breakLine(state().chars, state().para);
     m_paragraphHasText = true;
+}
+
+// The end of the cell's last paragraph is the end of the cell. The tab of the cell
+// before it, where the row went on with no text, is written now; this cell's waits.
+void RtfInterpreter::endCell()
+{
+    m_table.dropParagraphEnd();
+    if (m_table.takeCellTab())
+        character(u'\t');
+    m_table.holdCellTab();
+}
+
+void RtfInterpreter::endRow()
+{
+    m_table.dropParagraphEnd();
+    m_table.dropCellTab();
+    endParagraph(state().para);
 }
 
 } // namespace quillmark::richtext

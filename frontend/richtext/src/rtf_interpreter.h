@@ -2,8 +2,13 @@
 
 #include "document_writer.h"
 #include "rtf_byte_decoder.h"
+#include "rtf_fallback_skipper.h"
+#include "rtf_table_flow.h"
 #include "rtf_tokenizer.h"
+#include "rtf_unit_assembler.h"
 #include "rtf_words.h"
+
+#include "quillmark/codepage/text_codec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,16 +21,17 @@ namespace quillmark::richtext {
 
 // Gives RTF tokens their meaning and hands what a document shows to a DocumentWriter:
 // groups and the state they scope, destinations (shown, skipped, or read as the font and
-// colour tables), code pages and Unicode characters with their fallbacks, alternatives
-// (\upr), fields, footnote marks and tables (cells as tabs, rows as paragraphs).
-// Single pass without recursion; groups nested deeper than maxGroupDepth are dropped
-// with their content.
-class RtfInterpreter {
+// colour tables), code pages, alternatives (\upr), fields and footnote marks. It routes
+// what has rules of its own to a small part: bytes to the ByteDecoder, a \uN's fallback
+// to the FallbackSkipper, \uN's units to the UnitAssembler, and what a table leaves to
+// be written (cell tabs, paragraph ends that wait) to the TableFlow. Single pass without
+// recursion; groups nested deeper than maxGroupDepth are dropped with their content.
+class RtfInterpreter final : private UnitAssembler::Sink {
 public:
     static constexpr int maxGroupDepth = 256;
 
-    /// Reads `bytes` into `writer`, with bytes in `defaultCodePage` where the document names no code page.
-    RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, int defaultCodePage);
+    /// Reads `bytes` into `writer`, with bytes in `defaultCodec` where the document names no code page.
+    RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, const TextCodec& defaultCodec);
 
     /// Reads the whole document (or until the writer is full) and finishes the writer.
     void run();
@@ -93,9 +99,7 @@ private:
     void finish();
 
     // Characters and breaks (rtf_interpreter.cpp).
-    /// True when the character just read is a \uN's fallback, which is skipped.
-    bool skipFallbackCharacter();
-    /// The character of \uN: surrogate halves paired, line ends as breaks, no text dropped.
+    /// The character of \uN, handed to the UnitAssembler.
     void unicodeCharacter(std::int32_t parameter);
     /// A byte of text in the current font's code page.
     void decodedByte(unsigned char byte);
@@ -106,19 +110,23 @@ private:
     /// One visible character in the current group's look, in text only.
     void character(char16_t unit);
     /// Hands one UTF-16 unit that is text to the writer, after any pending paragraph end or cell tab.
-    void appendUnit(char16_t unit);
+    void appendUnit(char16_t unit) override;
     /// Ends a high surrogate whose low half did not follow, as U+FFFD.
     void flushPendingSurrogate();
-    /// Ends a table paragraph whose end was deferred.
+    /// Ends a table paragraph whose end waits.
     void flushDeferredParagraph();
     /// Writes the tab of a cell that has ended, when the row goes on.
     void writeCellTab();
-    /// \par: ends the paragraph, or defers its end in a table.
-    void paragraphBreak();
+    /// \par: ends the paragraph, or in a table lets its end wait.
+    void paragraphBreak() override;
     /// Ends a paragraph formatted `para`.
     void endParagraph(const ParaStyle& para);
     /// \line: breaks the line inside the paragraph.
-    void lineBreak();
+    void lineBreak() override;
+    /// \cell: ends a table cell.
+    void endCell();
+    /// \row: ends a table row.
+    void endRow();
 
     // Control words in text (rtf_text_words.cpp).
     /// Gives a control word in text its meaning.
@@ -132,12 +140,13 @@ private:
     RtfTokenizer m_tokens;
     ByteDecoder m_bytes;
 
+    FallbackSkipper m_fallback;
+    UnitAssembler m_units;
+    TableFlow m_table;
+
     std::vector<GroupState> m_stack;
     qsizetype m_skipDepth = 0; // open groups inside a skipped one, itself included
-    int m_unicodeFallback = 0; // fallback characters still to skip after \uN
-    char16_t m_pendingHigh = 0; // first half of a surrogate pair, awaiting its second
     bool m_starred = false; // \* seen: the next word names an optional destination
-    bool m_afterCarriageReturn = false; // the last character was \u13: a \u10 adds no second line end
     std::size_t m_lookAheadBudget; // bytes that looking ahead for \ud may still read
 
     int m_defaultFont = -1;
@@ -152,11 +161,8 @@ private:
     int m_blue = 0;
     bool m_colorSet = false;
 
-    bool m_paragraphHasText = false;
+    bool m_paragraphHasText = false; // the paragraph being written holds text or a line break
     int m_footnotes = 0;
-    bool m_cellPending = false; // a cell has ended: its tab is written before the next text
-    bool m_deferredBreak = false; // a table paragraph has ended: see paragraphBreak()
-    ParaStyle m_deferredPara;
 };
 
 } // namespace quillmark::richtext

@@ -61,7 +61,7 @@ void RtfInterpreter::textWord(Word word, bool hasParameter, std::int32_t paramet
         break;
     case Word::U:
         unicodeCharacter(parameter);
-        m_unicodeFallback = state().unicodeSkip;
+        m_fallback.expect(state().unicodeSkip);
         break;
     case Word::SkipDestination:
         skipGroup();
@@ -89,23 +89,14 @@ void RtfInterpreter::textWord(Word word, bool hasParameter, std::int32_t paramet
     case Word::Sect:
         // A page, section or column break ends the paragraph it stands in; it
         // adds no empty paragraph of its own.
-        if (m_paragraphHasText && !m_deferredBreak)
+        if (m_paragraphHasText && !m_table.paragraphEndWaits())
             paragraphBreak();
         break;
     case Word::Cell:
-        // The end of the cell's last paragraph is the end of the cell; its tab is
-        // written when the row goes on (see writeCellTab).
-        m_deferredBreak = false;
-        if (m_cellPending) {
-            m_cellPending = false;
-            character(u'\t');
-        }
-        m_cellPending = true;
+        endCell();
         break;
     case Word::Row:
-        m_deferredBreak = false;
-        m_cellPending = false;
-        endParagraph(state().para);
+        endRow();
         break;
     case Word::EmDash:
         character(u'\u2014');

@@ -8,9 +8,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace quillmark {
+
+// A stream that closes itself, for a reader whose close can report nothing
+// worth acting on.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a transfer file for writing, truncating it. The file written is always
 // a regular file of ours: readable and writable by its owner only (on Windows,

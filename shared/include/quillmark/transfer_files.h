@@ -6,6 +6,7 @@
 
 #include "quillmark/file_access.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ enum class EngineMode : int {
 };
 
 // The closed set of failures the engine reports; the value is the number in
-// the code's text ("#error1" ... "#error5").
+// the code's text. What each means is kResultCodes.
 enum class ResultCode : int {
     DataFileMissing = 1,
     KeyFileMissing = 2,
@@ -42,8 +43,32 @@ enum class ResultCode : int {
     ResultNotWritable = 5,
 };
 
-// "#error1" ... "#error5".
+// One row per result code: the line the engine writes, and what File › Error
+// Help tells the user about it. Codes with the same help share one line of it
+// ("#error3/4"); a code whose help is empty is not in it.
+struct ResultCodeMeaning {
+    ResultCode code;
+    std::string_view text;
+    std::string_view help;
+};
+
+inline constexpr std::string_view kNothingToWorkOn
+    = "Data/Key missing. Write data in the upper Text Box. (Text to Encode or Code to Decode)";
+
+inline constexpr std::array<ResultCodeMeaning, 5> kResultCodes = {{
+    {ResultCode::DataFileMissing, "#error1", "''data.ect'' file not found."},
+    {ResultCode::KeyFileMissing, "#error2", "''key.ect'' file not found."},
+    {ResultCode::NoData, "#error3", kNothingToWorkOn},
+    {ResultCode::NoKeyOrMode, "#error4", kNothingToWorkOn},
+    {ResultCode::ResultNotWritable, "#error5", {}},
+}};
+
+// The code's line in message.ect, without its line end: "#error1" ... "#error5".
 std::string_view resultCodeText(ResultCode code);
+
+// The text of File › Error Help: a heading, then one line per help of
+// kResultCodes, with the codes it covers.
+std::string errorHelpText();
 
 // The text of key.ect for a job: the mode between two blanks, CR LF, the key, CR LF.
 std::string keyFileContents(EngineMode mode, std::string_view key);

@@ -3,11 +3,10 @@
 // The arithmetic of the system: the key digest, and the character cipher
 // that multiplies by it and divides by it. Pure functions, no input/output,
 // one character at a time. The engine streams every character through these
-// (encoder.h, decoder.h); the whole-text forms encode_text and decode_numbers
-// live beside the tests, which alone use them.
+// (encoder.h, decoder.h); the whole-text forms (compute_key_digest,
+// encode_text, decode_numbers) live beside the tests, which alone use them.
 
 #include <cstdint>
-#include <string_view>
 
 namespace quillmark {
 
@@ -33,8 +32,6 @@ private:
     std::uint32_t m_sum = 32; // the position one past the last character reads as code 0
     std::uint64_t m_length = 0;
 };
-
-std::int32_t compute_key_digest(std::string_view key);
 
 // The product of one character with the digest, wrapping around on overflow.
 inline std::int32_t encodeCharacter(unsigned char byte, std::int32_t digest)

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace quillmark {
 
@@ -18,6 +17,5 @@ inline constexpr std::size_t kMaxProductLength = 13;
 // from zero. Writes at most kMaxProductLength characters to `out` (no
 // terminator) and returns how many.
 std::size_t formatProduct(std::int32_t product, char* out);
-std::string formatProduct(std::int32_t product);
 
 } // namespace quillmark

@@ -2,7 +2,7 @@
 
 // Reads the numbers of data.ect, one after the other, until a read fails.
 //
-// Each read skips white space (blank, tab, LF, VT, FF, CR), then takes an
+// Each read skips white space (isWhiteSpace in short_tokens.h), then takes an
 // optional sign, a run of decimal digits holding at most one full stop (".5",
 // "2.5" and "5." are numbers) and, after at least one digit, optionally an e
 // or E with an optional sign and at least one digit. A read fails where no
@@ -20,9 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "quillmark/engine/short_tokens.h"
 
@@ -51,8 +49,6 @@ public:
     // Ends the text: a number still being read is completed if it is whole.
     template <typename Sink> void finish(Sink&& sink);
 
-    bool failed() const { return m_state == State::Failed; }
-
 private:
     enum class State : std::uint8_t {
         Space,
@@ -63,7 +59,6 @@ private:
         Failed
     };
 
-    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
     template <typename Sink> const char* readShortTokens(const char* p, const char* end, Sink& sink);
@@ -85,10 +80,6 @@ private:
     std::string m_significant;
     double m_value = 0;
 };
-
-// Every number of a whole text until the first failed read, for tests and
-// tools; the engine feeds its pieces to a NumberScanner instead.
-std::vector<double> readNumbers(std::string_view text);
 
 template <typename Sink> bool NumberScanner::feed(std::span<const char> text, Sink&& sink)
 {

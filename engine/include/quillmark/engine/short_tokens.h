@@ -36,7 +36,13 @@ std::optional<std::int64_t> plainWholeNumber(ShortToken token);
 // 64, and the word of a short token that ends at its last byte.
 inline constexpr std::size_t kTokenBlockReach = 64 + 8;
 
-// Bit i tells whether text[i] is white space, for the 64 bytes at `text`.
+// The engine's white space wherever it reads: blank, tab, LF, VT, FF, CR.
+inline constexpr bool isWhiteSpace(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Bit i tells whether text[i] is white space (isWhiteSpace), for the 64 bytes at `text`.
 std::uint64_t spaceMask(const char* text);
 
 // Eight bytes as one word, the first byte lowest, on any byte order.

@@ -18,7 +18,9 @@ public:
 
     // Reads from `file` (binary, owned by the caller).
     explicit TextModeReader(std::FILE* file, std::size_t chunkSize = kDefaultChunkSize);
-    // Reads from bytes already in memory.
+    // Reads from bytes already in memory. Only the tests read so: it is their
+    // seam to put any text, cut into pieces of any size, through the same
+    // translation as a file, and costs the engine one test per piece.
     explicit TextModeReader(std::string bytes, std::size_t chunkSize = kDefaultChunkSize);
 
     // The next piece of translated text; empty once the text has ended. A
@@ -30,10 +32,6 @@ public:
     // reader. Saves a pass over every piece.
     void keepCarriageReturns() { m_joinCrLf = false; }
 
-    // Reads all the text that is left into memory, so that the source file may
-    // be overwritten before the text is consumed.
-    void readAhead();
-
 private:
     std::size_t fill(char* into, std::size_t capacity);
 
@@ -41,9 +39,6 @@ private:
     std::string m_memory;
     std::size_t m_memoryOffset = 0;
     std::vector<char> m_buffer;
-    std::string m_ahead;
-    bool m_useAhead = false;
-    bool m_aheadDelivered = false;
     bool m_joinCrLf = true;
     bool m_pendingCr = false;
     bool m_ended = false;

@@ -40,9 +40,7 @@ private:
 };
 
 // Where a window of `windowSize` goes to be centred on a screen's available
-// `area` (both in logical pixels): per axis, from the area's origin, the
-// difference in twips rounded half to even, halved with the remainder
-// dropped, back in pixels.
+// `area` (both in logical pixels): centredPosition, half a pixel toward zero.
 QPoint aboutBoxPosition(const QRect& area, QSize windowSize);
 
 } // namespace quillmark::frontend

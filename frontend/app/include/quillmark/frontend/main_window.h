@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
 #include <QMainWindow>
@@ -17,18 +18,12 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 
-namespace quillmark {
-class TextCodec;
-}
-
 namespace quillmark::frontend {
 
 class AboutBox;
 class Dialogs;
+class EngineJob;
 class Platform;
-
-// The application title, the title of its message boxes.
-inline constexpr char16_t kApplicationTitle[] = u"Orvale Quillmark";
 
 // Form1, the working window. It writes the input into the transfer files of the
 // program folder, starts the engine there, and loads its result once the delay
@@ -43,19 +38,15 @@ public:
     MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    [[nodiscard]] QString programFolder() const { return m_folder; }
     // The engine program in the program folder, with the platform's separator.
     [[nodiscard]] QString enginePath() const;
     // The interval of `te` and `td`, in milliseconds.
     [[nodiscard]] int delay() const;
-    // The about box while it is open.
-    [[nodiscard]] AboutBox* aboutBox() const;
 
-    // The two halves of a job. The start writes data.ect and key.ect, starts the
-    // engine and arms the job's timer; every step is attempted, failures are not
-    // reported. The finish, on the timer's first tick, loads message.ect into
-    // Text1 and wipes the transfer files (the first failed file step skips the
-    // rest), then hands the result on and ends the job.
+    // The two halves of a job (EngineJob has its steps). The start writes the
+    // input files, starts the engine and arms the job's timer; every step is
+    // attempted, failures are not reported. The finish, on the timer's first
+    // tick, collects the result into Text1, then hands it on and ends the job.
     void start_engine_job(EngineMode mode);
     void finish_engine_job(EngineMode mode);
 
@@ -73,10 +64,12 @@ private:
     void shutDown();
 
     std::filesystem::path folderPath() const;
-    void resetTransferFiles();
-    bool loadResult();
     // The character set of the text in the transfer files.
-    TextCodec textCodec() const;
+    const TextCodec& textCodec() const { return m_codec; }
+    EngineJob job(EngineMode mode) const;
+    // Hands the result on: Textclip and, with Auto Send, the clipboard get
+    // it, the button comes back, the result box takes the focus, the timer
+    // stops. True when every step succeeded.
     bool endJob(EngineMode mode);
     QPushButton* jobButton(EngineMode mode) const;
     QTimer* jobTimer(EngineMode mode) const;
@@ -94,7 +87,6 @@ private:
     void showDelayDialog();
     void showErrorHelp();
     void showAbout();
-    void centre(bool horizontally, bool vertically);
 
     QString m_folder;
     Platform& m_platform;
@@ -127,7 +119,7 @@ private:
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
     // The code page of the text in the transfer files, chosen once at start.
-    int m_codePage;
+    const TextCodec m_codec;
 };
 
 } // namespace quillmark::frontend

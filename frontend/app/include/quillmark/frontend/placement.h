@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -44,10 +45,50 @@ QPoint positionWithin(const QRect& area, const QRect& frame);
 // frame the window system has put around it, once it has.
 QRect frameOf(const QWidget& window);
 
+// Which way half a pixel goes where the area and the frame differ by an odd
+// number of pixels. The main window takes the further pixel, the about box the
+// nearer one, as each always has.
+enum class HalfPixel {
+    AwayFromZero, // 533 pixels to share: 267 before the frame; -81: -41
+    TowardZero, // 533: 266; -81: -40
+};
+
 // The top-left corner that centres a frame of `frameSize` on `area`: per axis,
-// from the area's origin, half the area less half the frame, each half taken
-// in twips and the difference rounded to the nearest pixel.
-QPoint centredPosition(const QRect& area, QSize frameSize);
+// from the area's origin, half of what the area has more than the frame (less,
+// where the frame is larger), half a pixel rounded as `half` says.
+QPoint centredPosition(const QRect& area, QSize frameSize, HalfPixel half);
+
+// The window's position as the settings file gives it, in twips: an edge is
+// nothing where its text is no number, and `leftWritten`, `topWritten` tell
+// whether the file had any text for it.
+struct SavedEdges {
+    std::optional<double> left;
+    std::optional<double> top;
+    bool leftWritten = false;
+    bool topWritten = false;
+};
+
+// Where the window goes at start-up, and whether that depends on the frame
+// the window system has yet to add.
+struct StartPosition {
+    QPoint position;
+    bool dependsOnFrame = false;
+};
+
+// Where the main window goes at start-up, from the edges `saved` gives, the
+// screens' `areas` and `frame`, its frame at the default position (centred on
+// the primary screen) before anything is read:
+//  - an edge with a number goes there; an edge without text is centred on the
+//    area of the screen the frame is then on (on the primary screen when
+//    neither edge has text); an edge whose text is no number stays where it is;
+//  - a frame whose title bar cannot be reached is brought back
+//    (reachablePosition, the title bar kAssumedTitleBarHeight high).
+// Given `framed`, the frame where it is once the window system has framed the
+// window, the position then: every edge without a number centred with that
+// frame on the area of its screen, and a window brought back brought wholly
+// onto that area (positionWithin); a window that depends on no frame stays.
+StartPosition startPosition(
+    const SavedEdges& saved, const QList<QRect>& areas, const QRect& frame, std::optional<QRect> framed = {});
 
 // Runs `action` once, at the first exposure of `window` after it is shown, if
 // the window system has put a frame around it by then. A window system that

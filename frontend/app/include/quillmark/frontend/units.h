@@ -2,14 +2,13 @@
 
 #include <QRect>
 
-// Window geometry is given in twips, 1440 to the inch; the window program
-// lays itself out at 15 twips to the logical pixel.
+// Window geometry is given in twips (see quillmark/richtext/twips.h), and the
+// window program lays itself out in whole logical pixels.
 namespace quillmark::frontend {
 
-inline constexpr int kTwipsPerPixel = 15;
-
-// The nearest whole pixel, halves away from zero; kept within the coordinate
-// range a window can have, so absurd values from a settings file stay defined.
+// richtext::twipsToExactPixels() to the nearest whole pixel, halves away from zero;
+// kept within the coordinate range a window can have, so absurd values from a
+// settings file stay defined.
 int twipsToPixels(double twips);
 
 double pixelsToTwips(int pixels);

@@ -1,6 +1,6 @@
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
 
-#include "test_support.h"
+#include "qt_strings_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,26 +1,29 @@
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
 
-#include "code_pages.h"
+#include "quillmark/transfer_files.h"
+#include "single_byte_tables.h"
 
 #include <QSet>
 
 namespace quillmark {
 
-TextCodec::TextCodec() : TextCodec(1252, richtext::codepages::table(1252)->data())
+TextCodec::TextCodec() : TextCodec(1252, codepage::table(1252)->data())
 {
 }
 
 std::optional<TextCodec> TextCodec::forCodePage(int codePage)
 {
-    const richtext::codepages::HighHalf* table = richtext::codepages::table(codePage);
+    const codepage::HighHalf* table = codepage::table(codePage);
     if (table == nullptr)
         return std::nullopt;
     return TextCodec(codePage, table->data());
 }
 
-char16_t TextCodec::toUnicode(unsigned char byte) const
+TextCodec TextCodec::forSystem(std::optional<int> activeAnsiCodePage)
 {
-    return byte < 0x80 ? char16_t{byte} : m_highHalf[byte - 0x80];
+    if (!activeAnsiCodePage)
+        return TextCodec();
+    return forCodePage(*activeAnsiCodePage).value_or(TextCodec());
 }
 
 QString TextCodec::decode(QByteArrayView bytes) const
@@ -38,11 +41,14 @@ QString TextCodec::decodeLines(QByteArrayView bytes) const
     QChar* out = text.data();
     const char* in = bytes.data();
     const char* const end = in + bytes.size();
+    // A line end is the transfer files' (kLineEnd) or the first of its
+    // characters alone; the second alone decodes to '\n' as it is.
+    const std::string_view lineEndRest = kLineEnd.substr(1);
     while (in != end) {
         const auto byte = static_cast<unsigned char>(*in++);
-        if (byte == '\r') {
-            if (in != end && *in == '\n')
-                ++in;
+        if (byte == kLineEnd.front()) {
+            if (std::string_view(in, static_cast<std::size_t>(end - in)).starts_with(lineEndRest))
+                in += lineEndRest.size();
             *out++ = u'\n';
         } else {
             *out++ = QChar(toUnicode(byte));
@@ -102,13 +108,6 @@ QStringList TextCodec::charactersOutside(QStringView text) const
         i += length;
     }
     return outside;
-}
-
-int textCodePage(std::optional<int> activeAnsiCodePage)
-{
-    if (activeAnsiCodePage && richtext::codepages::table(*activeAnsiCodePage) != nullptr)
-        return *activeAnsiCodePage;
-    return 1252;
 }
 
 } // namespace quillmark

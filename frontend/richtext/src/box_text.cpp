@@ -1,8 +1,8 @@
-#include "box_text.h"
+#include "quillmark/richtext/box_text.h"
 
 #include <QTextDocument>
 
-namespace quillmark::frontend {
+namespace quillmark::richtext {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool isBoxLineEnd(QChar unit)
     }
 }
 
-} // namespace quillmark::frontend
+} // namespace quillmark::richtext

@@ -1,10 +1,8 @@
-#include "quillmark/richtext/rich_text_reader.h"
-#include "quillmark/richtext/text_codec.h"
+#include "quillmark/codepage/text_codec.h"
 
-#include "test_support.h"
+#include "qt_strings_print.h"
 
 #include <QSet>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +25,7 @@ class TextCodePage : public ::testing::TestWithParam<ChoiceCase> {};
 // Windows-1252 where there is none (Linux) or it is not single-byte.
 TEST_P(TextCodePage, IsTheSystemsSingleByteOneOr1252)
 {
-    EXPECT_EQ(textCodePage(GetParam().activeAnsiCodePage), GetParam().codePage);
+    EXPECT_EQ(TextCodec::forSystem(GetParam().activeAnsiCodePage).codePage(), GetParam().codePage);
     ASSERT_TRUE(TextCodec::forCodePage(GetParam().codePage).has_value());
 }
 
@@ -120,33 +118,5 @@ TEST(TextCodec, DefaultIsWindows1252AndUnknownPagesHaveNone)
     EXPECT_FALSE(TextCodec::forCodePage(65001).has_value());
     EXPECT_FALSE(TextCodec::forCodePage(0).has_value());
 }
-
-struct LoadCase {
-    const char* name;
-    QByteArray bytes;
-    QString text;
-};
-
-class LoadWithCodec : public ::testing::TestWithParam<LoadCase> {};
-
-// The given codec decodes plain text, and RTF where the document names no code page;
-// a code page the document names wins.
-TEST_P(LoadWithCodec, DecodesPlainTextAndRtfsDefault)
-{
-    QTextDocument document;
-    richtext::loadDocument(document, GetParam().bytes, *TextCodec::forCodePage(1251));
-    EXPECT_EQ(richtext::plainText(document), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LoadWithCodec,
-    ::testing::Values(
-        LoadCase{"plain", QByteArray("\xCF\xF0\xE8\r\n\x88"), QStringLiteral(u"\u041F\u0440\u0438\n\u20AC")},
-        LoadCase{"rtf_without_code_page", QByteArray("{\\rtf1\\ansi \\'cf\xf0}"), QStringLiteral(u"\u041F\u0440")},
-        LoadCase{
-            "rtf_naming_its_code_page", QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'e9}"), QStringLiteral(u"\u00E9")},
-        LoadCase{"rtf_font_charset", QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset161 Greek;}}\\f0\\'e1}"),
-            QStringLiteral(u"\u03B1")},
-        LoadCase{"rtf_unknown_code_page", QByteArray("{\\rtf1\\ansicpg99999 \\'e9}"), QStringLiteral(u"\u0439")}),
-    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

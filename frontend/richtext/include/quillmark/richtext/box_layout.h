@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFontMetricsF>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class QFont;
+class QTextDocument;
+
+// Showing a long text in a box: Qt's layout limit, the budgets derived from it, and
+// the shapes a text is given so that a box lays it out in time linear in its length.
+// The result feed, the hidden clipboard box (Textclip) and the rich-text writer all
+// take them from here.
+namespace quillmark::richtext {
+
+/// Qt's document layout takes INT_MAX / 256 pixels (8,388,607) for "no page end": a
+/// document laid out taller than that sends the layout round for ever, and the box
+/// hangs. Half a million empty lines in a box's own font reach it, and so do sixteen
+/// kilobytes of "\par" in 1638-point type.
+inline constexpr double kLayoutLimit = 8'388'607.0;
+
+/// The tallest a box's document is let grow: a round figure below the limit, so that
+/// what goes in after the last measure (the rest of a slice, a closing line that says
+/// where the box ends) keeps clear of it.
+inline constexpr double kTallestBox = 8'000'000.0;
+static_assert(kTallestBox < kLayoutLimit);
+
+/// The most line separators one block holds. Qt lays a block out as a whole, in time
+/// that grows faster than its number of lines (a block of a million line separators
+/// took minutes), while every block costs a little time and memory of its own; lines
+/// that share blocks of this many cost neither.
+inline constexpr int kBlockLines = 64;
+
+// Turns a plain text into what a box that is laid out is given, a chunk at a time:
+// the same characters, with block ends (U+2029) and line separators (U+2028) where
+// the layout needs them. Wrapping is worked out as the box does it, greedily at blanks
+// with the box's font, so that a block ends where a line would.
+//
+// A paragraph longer than kLongParagraph characters (Qt lays a paragraph out in time
+// that grows with its length) is given as blocks of about kBlockChars characters. A
+// block end takes the place of a blank, or of a line end, where there is one; inside a
+// run without a blank it is an extra character, whose position in the box goes into
+// `insertedEnds`. With `joinLines`, short lines share blocks, as line separators, up
+// to kBlockChars characters and kBlockLines lines a block.
+class DisplayLines {
+public:
+    static constexpr qsizetype kLongParagraph = 32768;
+    static constexpr qsizetype kBlockChars = 2048;
+
+    /// Shapes `text`, which must outlive this, for a box wrapping `font` at `width` pixels.
+    DisplayLines(const QString& text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds);
+
+    /// Whether the whole text has been given.
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    /// The next `size` characters or so of what the box is given; whole visual lines
+    /// of long paragraphs, so that a chunk never ends inside one.
+    QString next(qsizetype size);
+
+private:
+    qreal advance(QChar character);
+    void endBlock(QString& chunk);
+    void appendLine(QString& chunk);
+
+    const QString& m_text;
+    QFontMetricsF m_metrics;
+    qreal m_width;
+    bool m_joinLines;
+    QList<int>& m_insertedEnds;
+    std::array<qreal, 256> m_advances{};
+    qsizetype m_pos = 0;
+    qsizetype m_paragraphEnd = -1;
+    bool m_long = false;
+    qsizetype m_blockChars = 0;
+    int m_blockLines = 0;
+};
+
+/// Gives `document`, which no box ever shows, the text that setPlainText() would,
+/// without laying it out: one paragraph, the text's line ends as line separators, which
+/// a box reports as the same line ends. Since it is never laid out, no block rule
+/// applies, and one paragraph costs nothing per line where a paragraph per line costs
+/// a block each. Leaves no undo step and the document unmodified.
+void setTextUnlaidOut(QTextDocument& document, const QString& text);
+
+} // namespace quillmark::richtext

@@ -1,0 +1,139 @@
+#include "quillmark/richtext/box_layout.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace quillmark::richtext {
+
+DisplayLines::DisplayLines(
+    const QString& text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds)
+    : m_text(text), m_metrics(font), m_width(width), m_joinLines(joinLines), m_insertedEnds(insertedEnds)
+{
+    m_advances.fill(-1);
+}
+
+QString DisplayLines::next(qsizetype size)
+{
+    QString chunk;
+    chunk.reserve(size + 256);
+    const qsizetype end = m_text.size();
+    while (m_pos < end && chunk.size() < size) {
+        if (m_pos > m_paragraphEnd) {
+            m_paragraphEnd = m_text.indexOf(u'\n', m_pos);
+            if (m_paragraphEnd < 0)
+                m_paragraphEnd = end;
+            m_long = m_paragraphEnd - m_pos > kLongParagraph;
+        }
+        if (m_pos < m_paragraphEnd) {
+            if (m_long) {
+                appendLine(chunk);
+                continue;
+            }
+            chunk.append(QStringView(m_text).mid(m_pos, m_paragraphEnd - m_pos));
+            m_blockChars += m_paragraphEnd - m_pos;
+            m_pos = m_paragraphEnd;
+        }
+        if (m_pos < end) {
+            // The paragraph's own end.
+            if (!m_joinLines || m_blockChars >= kBlockChars || m_blockLines >= kBlockLines)
+                endBlock(chunk);
+            else {
+                chunk.append(QChar(QChar::LineSeparator));
+                ++m_blockLines;
+            }
+            ++m_pos;
+        }
+    }
+    return chunk;
+}
+
+qreal DisplayLines::advance(QChar character)
+{
+    if (character.unicode() >= m_advances.size())
+        return m_metrics.horizontalAdvance(character);
+    qreal& cached = m_advances[character.unicode()];
+    if (cached < 0)
+        cached = character == u'\t' ? 8 * m_metrics.horizontalAdvance(u' ') : m_metrics.horizontalAdvance(character);
+    return cached;
+}
+
+void DisplayLines::endBlock(QString& chunk)
+{
+    chunk.append(QChar(QChar::ParagraphSeparator));
+    m_blockChars = 0;
+    m_blockLines = 0;
+}
+
+// One visual line of a long paragraph: up to the last blank that fits (blanks at the
+// end of a line hang past the edge, as the box lets them), or, in a run without one,
+// up to the last character that fits.
+void DisplayLines::appendLine(QString& chunk)
+{
+    qreal x = 0;
+    qsizetype blank = -1;
+    qsizetype i = m_pos;
+    for (; i < m_paragraphEnd; ++i) {
+        const QChar character = m_text.at(i);
+        x += advance(character);
+        if (character == u' ')
+            blank = i;
+        else if (x > m_width && i > m_pos)
+            break;
+    }
+    if (i == m_paragraphEnd) {
+        chunk.append(QStringView(m_text).mid(m_pos, i - m_pos));
+        m_blockChars += i - m_pos;
+        m_pos = i;
+        return;
+    }
+    const qsizetype next = blank >= m_pos ? blank + 1 : i;
+    m_blockChars += next - m_pos;
+    if (m_blockChars < kBlockChars) {
+        // The box wraps here by itself.
+        chunk.append(QStringView(m_text).mid(m_pos, next - m_pos));
+    } else {
+        // The blank, if any, gives its place to the block's end.
+        chunk.append(QStringView(m_text).mid(m_pos, (blank >= m_pos ? blank : i) - m_pos));
+        if (blank < m_pos)
+            m_insertedEnds.append(static_cast<int>(i + m_insertedEnds.size()));
+        endBlock(chunk);
+    }
+    m_pos = next;
+}
+
+// A plain box's layout (QPlainTextDocumentLayout) lays a paragraph out at once when an
+// edit leaves the number of paragraphs as it was, and only marks it for later
+// otherwise; so the text goes in by way of two paragraphs.
+void setTextUnlaidOut(QTextDocument& document, const QString& text)
+{
+    constexpr qsizetype kPiece = 1 << 16;
+    const bool undo = document.isUndoRedoEnabled();
+    // As in setPlainText(): no undo step, and the document unmodified afterwards.
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    // Positions, not moves: a move would lay out the paragraph it starts in.
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("\n"));
+    cursor.endEditBlock();
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (!text.contains(u'\n')) {
+        cursor.insertText(text);
+    } else {
+        // In pieces, so that no second whole copy of the text is made.
+        for (qsizetype at = 0; at < text.size(); at += kPiece) {
+            QString piece = text.mid(at, kPiece);
+            piece.replace(u'\n', QChar(QChar::LineSeparator));
+            cursor.insertText(piece);
+        }
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+}
+
+} // namespace quillmark::richtext

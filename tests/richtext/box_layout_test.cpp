@@ -1,0 +1,135 @@
+#include "quillmark/richtext/box_layout.h"
+
+#include "test_support.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace quillmark::richtext;
+using quillmark::richtext::test::mostLineSeparatorsInABlock;
+
+constexpr qreal kBoxWidth = 440; // about the result box's width
+
+// Gives `document` `text` as the result box is given it; the box's positions of the
+// block ends inserted into runs without a blank.
+QList<int> showShaped(QTextDocument& document, const QString& text, bool joinLines)
+{
+    QList<int> insertedEnds;
+    DisplayLines lines(text, document.defaultFont(), kBoxWidth, joinLines, insertedEnds);
+    QTextCursor cursor(&document);
+    while (!lines.atEnd())
+        cursor.insertText(lines.next(16384));
+    return insertedEnds;
+}
+
+struct LinesCase {
+    const char* name;
+    QString text;
+    bool joinLines;
+    int blocks; // 0: any number within the bound
+};
+
+class ShapedLines : public ::testing::TestWithParam<LinesCase> {};
+
+// Short lines keep their text, while the blocks they make stay few (each costs the
+// box time and memory) and none holds more than kBlockLines line separators. A text
+// whose lines are not joined has a block for each, as setPlainText() gives it.
+TEST_P(ShapedLines, KeepTheTextInBoundedBlocks)
+{
+    QTextDocument document;
+    const QList<int> insertedEnds = showShaped(document, GetParam().text, GetParam().joinLines);
+    EXPECT_EQ(boxText(document), GetParam().text);
+    EXPECT_TRUE(insertedEnds.isEmpty());
+    EXPECT_LE(mostLineSeparatorsInABlock(document), kBlockLines);
+    EXPECT_LE(document.blockCount(), 4096 + GetParam().text.size() / 32);
+    if (GetParam().blocks > 0) {
+        EXPECT_EQ(document.blockCount(), GetParam().blocks);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShapedLines,
+    ::testing::Values(LinesCase{"empty_lines", QString(200000, u'\n'), true, 0},
+        LinesCase{"short_lines", QStringLiteral("x\n").repeated(100000), true, 0},
+        LinesCase{"lines_of_a_block_each", QStringLiteral("x\n").repeated(1000), false, 1001},
+        LinesCase{"no_break_spaces_kept", QStringLiteral(u"a\u00A0b\n").repeated(3), false, 4},
+        LinesCase{"empty", QString(), true, 1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct ParagraphCase {
+    const char* name;
+    QString text;
+    bool inserts; // whether block ends go into runs without a blank
+};
+
+class LongParagraph : public ::testing::TestWithParam<ParagraphCase> {};
+
+// A paragraph too long to lay out at once is given as blocks of bounded length that
+// end where the box wraps: in place of a blank where there is one, else as an extra
+// character whose position is handed back, so that the result's own text can be
+// mapped from the box's positions.
+TEST_P(LongParagraph, EndsBlocksWhereTheBoxWraps)
+{
+    const QString& text = GetParam().text;
+    QTextDocument document;
+    const QList<int> insertedEnds = showShaped(document, text, true);
+    EXPECT_EQ(!insertedEnds.isEmpty(), GetParam().inserts);
+    EXPECT_GT(document.blockCount(), text.size() / (2 * DisplayLines::kBlockChars));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.length(), 2 * DisplayLines::kBlockChars);
+
+    QString shown = boxText(document);
+    for (auto end = insertedEnds.crbegin(); end != insertedEnds.crend(); ++end) {
+        ASSERT_EQ(shown.at(*end), u'\n');
+        shown.remove(*end, 1);
+    }
+    ASSERT_EQ(shown.size(), text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (shown.at(i) != text.at(i)) {
+            ASSERT_TRUE(shown.at(i) == u'\n' && text.at(i) == u' ') << "at " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongParagraph,
+    ::testing::Values(ParagraphCase{"numbers", QStringLiteral("12345678 ").repeated(20000), false},
+        ParagraphCase{"run_without_a_blank", QString(100000, u'x'), true},
+        ParagraphCase{"runs_and_blanks", (QString(5000, u'y') + u' ').repeated(20), true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct UnlaidCase {
+    const char* name;
+    QString text;
+};
+
+class UnlaidOut : public ::testing::TestWithParam<UnlaidCase> {};
+
+// The hidden box that the clipboard's text comes from holds the result whole, however
+// tall, in one paragraph that is never laid out, with nothing to undo.
+TEST_P(UnlaidOut, HoldsTheWholeText)
+{
+    QPlainTextEdit box;
+    box.setPlainText(QStringLiteral("previous\nresult"));
+    setTextUnlaidOut(*box.document(), GetParam().text);
+    EXPECT_EQ(boxText(*box.document()), GetParam().text);
+    EXPECT_EQ(box.document()->blockCount(), 1);
+    EXPECT_FALSE(box.document()->isUndoAvailable());
+    EXPECT_TRUE(box.document()->isUndoRedoEnabled());
+    EXPECT_FALSE(box.document()->isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnlaidOut,
+    ::testing::Values(UnlaidCase{"empty", QString()}, UnlaidCase{"one_line", QStringLiteral("1710 ")},
+        UnlaidCase{"lines", QStringLiteral("a\nb\n")}, UnlaidCase{"no_break_space_kept", QStringLiteral(u"a\u00A0b")},
+        UnlaidCase{"half_a_million_empty_lines", QString(600000, u'\n')},
+        UnlaidCase{"lines_across_pieces", QStringLiteral("line\n").repeated(30000)}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
