@@ -159,7 +159,7 @@ void DocumentWriter::add(char16_t unit, const CharStyle& chars, const ParaStyle&
 // `look` is the character's look as shown.
 bool DocumentWriter::fitsInHeight(char16_t unit, const CharStyle& look, const ParaStyle& para, double spacing)
 {
-    const double em = look.halfPoints / 2.0 * HeightGuard::pixelsPerPoint;
+    const double em = pointsToPixels(look.halfPoints / 2.0);
     if (unit == u'\u2028' || unit == u'\u2029')
         return m_height.endLine(em, m_restrained ? 0.0 : spacing);
     const ParaStyle& shownPara = shown(para);
@@ -192,7 +192,7 @@ const ParaStyle& DocumentWriter::shown(const ParaStyle& para)
         double left = std::clamp(para.leftIndent, 0, maxTwips);
         double right = std::clamp(para.rightIndent, 0, maxTwips);
         double first = std::clamp(para.firstIndent, -maxTwips, maxTwips);
-        const double limit = m_width / 2 / HeightGuard::pixelsPerPoint * 20;
+        const double limit = pixelsToTwips(m_width / 2);
         const double total = left + right + std::max(first, 0.0);
         if (total > limit) {
             const double scale = limit / total;

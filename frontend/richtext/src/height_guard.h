@@ -21,7 +21,6 @@ namespace quillmark::richtext {
 class HeightGuard {
 public:
     static constexpr double budget = kTallestBox / 2;
-    static constexpr double pixelsPerPoint = 96.0 / 72.0;
     static constexpr double lineHeightPerEm = 1.4;
     static constexpr double tabPixels = 80.0; // Qt's default tab stop distance
     static constexpr double defaultWidth = 400.0;

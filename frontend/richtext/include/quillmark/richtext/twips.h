@@ -20,4 +20,16 @@ constexpr double twipsToExactPixels(double twips)
     return twips / kTwipsPerPixel;
 }
 
+/// `pixels` in twips.
+constexpr double pixelsToTwips(double pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+
+/// `points` in logical pixels, not rounded.
+constexpr double pointsToPixels(double points)
+{
+    return twipsToExactPixels(points * kTwipsPerPoint);
+}
+
 } // namespace quillmark::richtext
