@@ -77,6 +77,12 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_
 export QT_QPA_PLATFORM=offscreen
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz.XXXXXX")"
+# The engine's and the settings' fuzzers write files on every run, and the engine
+# syncs what it writes: in memory that costs nothing.
+fuzz_tmp="${TMPDIR:-/tmp}"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  fuzz_tmp=/dev/shm
+fi
 failed=()
 printf '%-18s %10s %8s %7s %7s %9s  %s\n' target runs runs/s cov ft peak_rss findings
 for target in "${targets[@]}"; do
@@ -90,7 +96,7 @@ for target in "${targets[@]}"; do
     cp "$root/fuzz/corpus/$corpus"/* "$work/$target/corpus/"
   done
   status=0
-  "$fuzzer" \
+  TMPDIR="$fuzz_tmp" "$fuzzer" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -max_len="${max_len[$target]}" -dict="$root/fuzz/${dictionary[$target]}" \
     -artifact_prefix="$work/$target/" -print_final_stats=1 \
