@@ -10,7 +10,6 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QByteArrayView>
-#include <QGuiApplication>
 #include <QString>
 
 #include <array>
@@ -20,8 +19,6 @@
 #include <optional>
 
 namespace {
-
-QGuiApplication* application = nullptr;
 
 QString modelPlainText(QByteArrayView bytes, const quillmark::TextCodec& codec)
 {
@@ -40,13 +37,6 @@ QString modelPlainText(QByteArrayView bytes, const quillmark::TextCodec& codec)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = new QGuiApplication(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

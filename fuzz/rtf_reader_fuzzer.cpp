@@ -12,26 +12,12 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-
-namespace {
-
-QGuiApplication* application = nullptr;
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = new QGuiApplication(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,10 +11,11 @@
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/settings_file.h"
 
+#include "decode_model.h"
+
 #include <QString>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,11 +32,6 @@ using namespace quillmark::frontend;
 
 constexpr std::size_t kBound = std::size_t{64} << 10;
 std::filesystem::path file;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The six texts of the first 64 KiB of `bytes`.
 std::array<std::string, kPosValueCount> modelTexts(const std::string& bytes)
@@ -67,40 +63,12 @@ std::array<std::string, kPosValueCount> modelTexts(const std::string& bytes)
     return texts;
 }
 
-// A plain decimal number: a sign, digits with at most one point and at least one
-// digit, then perhaps e or E, a sign and digits. Finite values only.
+// A plain decimal number, as the engine's model reads one, and nothing else.
 std::optional<double> modelNumber(const std::string& text)
 {
     std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
-    bool digit = false;
-    bool point = false;
-    for (; at < text.size(); ++at) {
-        if (isDigit(text[at]))
-            digit = true;
-        else if (text[at] == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digit)
-        return std::nullopt;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            ++at;
-        if (at == text.size() || !isDigit(text[at]))
-            return std::nullopt;
-        while (at < text.size() && isDigit(text[at]))
-            ++at;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    const std::string number = text[0] == '+' ? text.substr(1) : text;
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value))
+    const std::optional<double> value = quillmark::testing::modelNumberAt(text, at);
+    if (!value || at != text.size())
         return std::nullopt;
     return value;
 }
