@@ -4,8 +4,9 @@
 # UndefinedBehaviorSanitizer) and runs every test in both builds; builds both
 # programs, their tests and the portable zip for Windows and runs every suite
 # and a session test of the zip's window under wine, and the Windows engine
-# against the Linux engine; then fuzzes the rich-text reader for a bounded
-# time. Where Qt for Windows is not cached yet, its build starts first, at a
+# against the Linux engine; then runs every fuzzer (the engine against a model
+# of the file formats, the settings file, result loading, the RTF reader with
+# and without layout) for a bounded time each. Where Qt for Windows is not cached yet, its build starts first, at a
 # lower priority, so it uses what the Linux steps leave of the machine. Every
 # step runs; the command fails when one of them fails, when a test is skipped
 # or disabled, or when a session test (X11, or the window under wine) did not
@@ -90,7 +91,7 @@ LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   step "sanitizer build and tests (build-sanitize)" build_and_test "$root/build-sanitize" \
     -DQUILLMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "Windows build and tests under wine (build-windows)" windows_build_and_test
-step "fuzz the rich-text reader" bash "$root/scripts/fuzz-richtext.sh" "${QUILLMARK_FUZZ_SECONDS:-60}"
+step "fuzz every reader and the engine" bash "$root/scripts/fuzz.sh" "${QUILLMARK_FUZZ_SECONDS:-40}"
 
 rm -f "$qt_log"
 if [ ${#failed_steps[@]} -gt 0 ]; then

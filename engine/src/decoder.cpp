@@ -83,6 +83,7 @@ private:
     // the compiler would have to keep m_count in memory across them.
     using Staged = std::uint16_t;
     static constexpr std::size_t kStaged = 4096;
+    static_assert(2 * kStaged <= OutputBuffer::kCapacity, "drain() reserves room for every staged line feed as CR LF");
 
     // One test per character: the room is 0 until message.ect is open, so
     // the first character opens it too.

@@ -65,32 +65,27 @@ KeyLine readKeyFile(TextModeReader& reader, EngineMode& mode)
     return {true, key.digest()};
 }
 
-std::optional<ResultCode> fail(const std::filesystem::path& folder, ResultCode code)
-{
-    write_result_code(folder, code);
-    return code;
-}
-
-std::optional<ResultCode> encodeData(const std::filesystem::path& folder, TextModeReader& data, std::int32_t digest)
+std::optional<ResultCode> encodeData(
+    TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
 {
     const std::span<const char> first = data.next();
     if (first.empty())
-        return fail(folder, ResultCode::NoData);
-    const OwnedFile message(openTransferFileForWriting(folder / kMessageFileName));
+        return ResultCode::NoData;
+    const OwnedFile message(openMessage());
     if (!message)
-        return fail(folder, ResultCode::ResultNotWritable);
+        return ResultCode::ResultNotWritable;
     writeProducts(first, data, digest, message.get());
     return std::nullopt;
 }
 
-std::optional<ResultCode> decodeData(const std::filesystem::path& folder, TextModeReader& data, std::int32_t digest)
+std::optional<ResultCode> decodeData(
+    TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
 {
-    const DecodeOutcome outcome
-        = writeCharacters(data, digest, [&] { return openTransferFileForWriting(folder / kMessageFileName); });
+    const DecodeOutcome outcome = writeCharacters(data, digest, openMessage);
     if (outcome.unwritable)
-        return fail(folder, ResultCode::ResultNotWritable);
+        return ResultCode::ResultNotWritable;
     if (!outcome.anyNumber)
-        return fail(folder, ResultCode::NoData);
+        return ResultCode::NoData;
     return std::nullopt;
 }
 
@@ -103,31 +98,51 @@ void write_result_code(const std::filesystem::path& folder, ResultCode code)
     static_cast<void>(writeTransferFile(folder, kMessageFileName, line));
 }
 
+std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<TextModeReader*()>& openData,
+    const std::function<std::FILE*()>& openMessage)
+{
+    EngineMode mode = EngineMode::Encode;
+    const KeyLine line = readKeyFile(key, mode);
+    if (!line.valid)
+        return ResultCode::NoKeyOrMode;
+    TextModeReader* const data = openData();
+    if (data == nullptr)
+        return ResultCode::DataFileMissing;
+    // Both directions take CR LF pairs as they come: to the number reader CR
+    // and LF are alike, and encoding joins each pair itself as it goes.
+    data->keepCarriageReturns();
+    return mode == EngineMode::Encode ? encodeData(*data, line.digest, openMessage)
+                                      : decodeData(*data, line.digest, openMessage);
+}
+
 std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
 {
     // The streams nest: key.ect stays open for the whole run, data.ect until
-    // the result is written; they close in the reverse order of opening.
+    // the result is written; they close in the reverse order of opening, and
+    // after a result code is written.
     const OwnedFile keyFile(openFileForReading(folder / kKeyFileName));
-    if (!keyFile)
-        return fail(folder, ResultCode::KeyFileMissing);
+    if (!keyFile) {
+        write_result_code(folder, ResultCode::KeyFileMissing);
+        return ResultCode::KeyFileMissing;
+    }
     TextModeReader keyReader(keyFile.get(), 4096);
-    EngineMode mode = EngineMode::Encode;
-    const KeyLine key = readKeyFile(keyReader, mode);
-    if (!key.valid)
-        return fail(folder, ResultCode::NoKeyOrMode);
-
-    const OwnedFile dataFile(openFileForReading(folder / kDataFileName));
-    if (!dataFile)
-        return fail(folder, ResultCode::DataFileMissing);
-    TextModeReader data(dataFile.get());
-    // Both directions take CR LF pairs as they come: to the number reader CR
-    // and LF are alike, and encoding joins each pair itself as it goes.
-    data.keepCarriageReturns();
-    // The result is written as the input is read. message.ect is never the
-    // file being read: a name that shares its file with another (a link, a
-    // second name) is replaced by a file of its own before anything is written.
-
-    return mode == EngineMode::Encode ? encodeData(folder, data, key.digest) : decodeData(folder, data, key.digest);
+    OwnedFile dataFile;
+    std::optional<TextModeReader> data;
+    // message.ect is never the file being read: a name that shares its file
+    // with another (a link, a second name) is replaced by a file of its own
+    // before anything is written. The result is written as the input is read.
+    const auto code = run_engine(
+        keyReader,
+        [&]() -> TextModeReader* {
+            dataFile.reset(openFileForReading(folder / kDataFileName));
+            if (!dataFile)
+                return nullptr;
+            return &data.emplace(dataFile.get());
+        },
+        [&] { return openTransferFileForWriting(folder / kMessageFileName); });
+    if (code)
+        write_result_code(folder, *code);
+    return code;
 }
 
 } // namespace quillmark

@@ -12,11 +12,22 @@ namespace quillmark {
 // so after one the remaining output is dropped rather than retried.
 class OutputBuffer {
 public:
+#ifdef QUILLMARK_OUTPUT_BUFFER_BYTES
+    // The fuzz build's: small, so that short inputs fill and flush it too, and a run
+    // allocates no block large enough to be mapped afresh each time.
+    static constexpr std::size_t kCapacity = QUILLMARK_OUTPUT_BUFFER_BYTES;
+#else
     static constexpr std::size_t kCapacity = std::size_t{1} << 20;
+#endif
 
     // The buffer is left uninitialised: only what is written to it is read.
-    explicit OutputBuffer(std::FILE* file) : m_file(file), m_buffer(new char[kCapacity]) {}
-    ~OutputBuffer() { flush(); }
+    explicit OutputBuffer(std::FILE* file) : m_file(file), m_buffer(new char[kCapacity])
+    {
+    }
+    ~OutputBuffer()
+    {
+        flush();
+    }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -30,7 +41,10 @@ public:
             flush();
         return m_buffer.get() + m_used;
     }
-    void advance(std::size_t used) { m_used += used; }
+    void advance(std::size_t used)
+    {
+        m_used += used;
+    }
     void flush()
     {
         if (m_used > 0 && !m_failed)

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,9 +36,49 @@ inline bool modelIsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Every number up to the first read that fails. A read skips white space,
-// then takes a sign, digits with at most one point among them, and after a
-// digit an exponent: e or E, a sign, at least one digit.
+// One number at `at`: a sign, digits with at most one point among them, and
+// after a digit an exponent: e or E, a sign, at least one digit. Nothing when
+// the text there is no number, or its value lies beyond a double or is a
+// nonzero value too small for one. `at` is left past what was read.
+inline std::optional<double> modelNumberAt(const std::string& text, std::size_t& at)
+{
+    const std::size_t start = at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    bool digit = false;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        if (modelIsDigit(text[at]))
+            digit = true;
+        else if (text[at] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digit)
+        return std::nullopt;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (at == text.size() || !modelIsDigit(text[at]))
+            return std::nullopt;
+        while (at < text.size() && modelIsDigit(text[at]))
+            ++at;
+    }
+    // from_chars takes no plus sign; it reports values beyond a double
+    // and nonzero values too small for one as out of range.
+    std::string number = text.substr(start, at - start);
+    if (number[0] == '+')
+        number.erase(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc{} || end != number.data() + number.size() || std::isinf(value))
+        return std::nullopt;
+    return value;
+}
+
+// Every number up to the first read that fails; a read skips white space first.
 inline std::vector<double> modelNumbers(const std::string& text)
 {
     std::vector<double> values;
@@ -45,40 +86,10 @@ inline std::vector<double> modelNumbers(const std::string& text)
     for (;;) {
         while (at < text.size() && modelIsSpace(text[at]))
             ++at;
-        const std::size_t start = at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            ++at;
-        bool digit = false;
-        bool point = false;
-        for (; at < text.size(); ++at) {
-            if (modelIsDigit(text[at]))
-                digit = true;
-            else if (text[at] == '.' && !point)
-                point = true;
-            else
-                break;
-        }
-        if (!digit)
+        const std::optional<double> value = modelNumberAt(text, at);
+        if (!value)
             return values;
-        if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-            ++at;
-            if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-                ++at;
-            if (at == text.size() || !modelIsDigit(text[at]))
-                return values;
-            while (at < text.size() && modelIsDigit(text[at]))
-                ++at;
-        }
-        // from_chars takes no plus sign; it reports values beyond a double
-        // and nonzero values too small for one as out of range.
-        std::string number = text.substr(start, at - start);
-        if (number[0] == '+')
-            number.erase(0, 1);
-        double value = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (error != std::errc{} || end != number.data() + number.size() || std::isinf(value))
-            return values;
-        values.push_back(value);
+        values.push_back(*value);
     }
 }
 

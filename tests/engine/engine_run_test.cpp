@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "memory_run.h"
 #include "platform_files.h"
+#include "run_model.h"
 
 using namespace quillmark;
 using quillmark::testing::bytes;
@@ -38,6 +40,24 @@ TEST_P(EngineRunTest, MessageFile)
         put("data.ect", *GetParam().data);
     run_engine(m_folder);
     EXPECT_EQ(read("message.ect"), GetParam().message);
+}
+
+// Every row as the model of the formats reads it, so that the model the fuzzer trusts
+// is checked against these hand-made rows; and, where there is a key file, as the run
+// reads the files from memory in pieces of 1 to 9 bytes: every line end, key line and
+// number is cut somewhere.
+TEST_P(EngineRunTest, ModelAndEveryPieceSizeAgree)
+{
+    const RunCase& row = GetParam();
+    EXPECT_EQ(quillmark::testing::modelRun(row.key, row.data), row.message);
+    if (!row.key)
+        return; // the streams' run starts from an open key file
+    for (std::size_t keyPiece = 1; keyPiece < 10; ++keyPiece)
+        for (std::size_t dataPiece = 1; dataPiece < 10; ++dataPiece)
+            ASSERT_EQ(
+                quillmark::testing::runInMemory(*row.key, row.data, keyPiece, dataPiece, m_folder / "message.ect"),
+                row.message)
+                << "pieces of " << keyPiece << " and " << dataPiece;
 }
 
 // Digests used below: "A" is 129; "\xC4" (-60) is 4; "\xC0" (-64) is 0;

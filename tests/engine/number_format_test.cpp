@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "run_model.h"
 #include "whole_text_numbers.h"
 
 using quillmark::testing::formatProduct;
@@ -30,6 +31,12 @@ class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(FormatTest, Text)
 {
     EXPECT_EQ(formatProduct(GetParam().product), GetParam().text);
+}
+
+// The model the engine's fuzzer compares with writes the same texts.
+TEST_P(FormatTest, ModelText)
+{
+    EXPECT_EQ(quillmark::testing::modelProduct(GetParam().product), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, FormatTest,

@@ -129,10 +129,14 @@ void SettingsTest::valuesAsTheTableReadsThem_data()
         row(edge, "exponent", "+3e2", 300);
         row(edge, "empty", "", std::nullopt);
         row(edge, "not a number", "1O", std::nullopt);
+        // Only blanks come off a value: other white space makes it no number.
+        row(edge, "tab after", "-5\t", std::nullopt);
+        row(edge, "form feed before", "\f7", std::nullopt);
     }
     row(PosValue::Delay, "as written", "2500", 2500);
     row(PosValue::Delay, "empty is the default", "", 1000);
     row(PosValue::Delay, "not a number", "long", std::nullopt);
+    row(PosValue::Delay, "tab after", "2500\t", std::nullopt);
     row(PosValue::Delay, "half to even", "2500.5", 2500);
     row(PosValue::Delay, "below the range", "0", 1000);
     row(PosValue::Delay, "above the range", "1e9", 61000);

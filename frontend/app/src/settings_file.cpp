@@ -79,6 +79,10 @@ PosTexts readPosFile(const QString& path)
 
 std::optional<double> posNumber(const QString& text)
 {
+    // QLocale takes white space around a number; of that the format allows only the
+    // blanks, which are gone before a text is read as a number.
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;

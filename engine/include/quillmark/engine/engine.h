@@ -3,9 +3,12 @@
 // One run of the engine: read key.ect and data.ect in `folder`, encode or
 // decode, and write message.ect, or one result-code line there on failure.
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "quillmark/engine/text_reader.h"
 #include "quillmark/transfer_files.h"
 
 namespace quillmark {
@@ -18,5 +21,15 @@ void write_result_code(const std::filesystem::path& folder, ResultCode code);
 // empty `folder` means the working directory, where the files are opened by
 // their bare names.
 std::optional<ResultCode> run_engine(const std::filesystem::path& folder = {});
+
+// The same run over streams its caller opens: `key` is read first; `openData`
+// is called once the key is valid (nullptr: data.ect cannot be opened), and
+// `openMessage` when the result is to be written (nullptr: it cannot be
+// created; a file it returns is closed here). Returns the code of a failure,
+// which the caller writes; run_engine(folder) is this over the files in
+// `folder`, and the fuzzer runs it over bytes in memory cut into pieces of
+// every size.
+std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<TextModeReader*()>& openData,
+    const std::function<std::FILE*()>& openMessage);
 
 } // namespace quillmark
