@@ -6,6 +6,7 @@
 
 #include "bench_support.h"
 #include "benchmarks.h"
+#include "quillmark/frontend/clipboard.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -95,7 +96,7 @@ int largeChild(const QString& kind, qsizetype size)
     monitor.stop();
     timer->removeEventFilter(&watch);
 
-    const bool textclipExact = textclip->toPlainText() == expected;
+    const bool textclipExact = textclip->property(kClipTextProperty).toString() == expected;
     const bool shownWhole = text1->document()->characterCount() - 1 >= expected.size();
     const auto since = [&](qint64 at) { return at < 0 || tick < 0 ? -1.0 : milliseconds(at - tick); };
     std::printf("large %.1f %.1f %.1f %.1f %.1f %.1f %d %d %d\n", since(clipboardAt), since(lastChange),

@@ -2,7 +2,11 @@
 
 #include "bench_support.h"
 #include "benchmarks.h"
+#include "quillmark/frontend/clipboard.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -18,6 +22,17 @@ struct LoadFigures {
     qsizetype shown = 0;
 };
 
+// finish_engine_job, and the turns of the event loop until the job has
+// handed its result on to Textclip (the result is read off the event loop).
+void finishJob(Bench& bench, EngineMode mode)
+{
+    auto* textclip = bench.child<QPlainTextEdit>("Textclip");
+    textclip->setProperty(kClipTextProperty, QVariant());
+    bench.window().finish_engine_job(mode);
+    while (!textclip->property(kClipTextProperty).isValid())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 LoadFigures measureLoad(Bench& bench, EngineMode mode, const QByteArray& result, int runs)
 {
     std::vector<double> finish;
@@ -27,12 +42,12 @@ LoadFigures measureLoad(Bench& bench, EngineMode mode, const QByteArray& result,
     for (int run = 0; run < runs; ++run) {
         // Another result first, so that every run replaces a box of the same kind.
         bench.writeResult("1710 ");
-        bench.window().finish_engine_job(mode);
+        finishJob(bench, mode);
         settle(20);
 
         bench.writeResult(result);
         clock.start();
-        bench.window().finish_engine_job(mode);
+        finishJob(bench, mode);
         finish.push_back(milliseconds(clock.nsecsElapsed()));
         clock.start();
         bench.window().repaint();

@@ -132,7 +132,7 @@ void EngineJobTest::realJob()
 
     auto* text1 = fixture.child<QTextEdit>("Text1");
     QCOMPARE(text1->toPlainText(), shown);
-    QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), shown);
+    QCOMPARE(clipCopy(fixture), shown);
     QCOMPARE(clipboardText(), shown);
     QCOMPARE(job.timer()->isActive(), false);
     QCOMPARE(QApplication::focusWidget(), text1);
@@ -236,7 +236,7 @@ void EngineJobTest::richTextResultIsShownFormatted()
     auto* text1 = fixture.child<QTextEdit>("Text1");
     QCOMPARE(text1->toPlainText().trimmed(), QStringLiteral("bold plain <b>&amp;"));
     QCOMPARE(clipboardText(), text1->toPlainText());
-    QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), text1->toPlainText());
+    QCOMPARE(clipCopy(fixture), text1->toPlainText());
     QTextCursor cursor(text1->document());
     cursor.setPosition(1);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
@@ -387,7 +387,7 @@ void EngineJobTest::clipboardUntouchedWithoutAutoclip()
     QTRY_COMPARE(job.button()->isEnabled(), true);
 
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("1710 "));
-    QCOMPARE(fixture.child<QPlainTextEdit>("Textclip")->toPlainText(), QStringLiteral("1710 "));
+    QCOMPARE(clipCopy(fixture), QStringLiteral("1710 "));
     QCOMPARE(clipboardText(), QStringLiteral("untouched"));
 }
 

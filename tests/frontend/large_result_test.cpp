@@ -97,6 +97,8 @@ private slots:
     void tallResultDoesNotHangTheWindow();
     void jobStartedWhileALargeResultIsShown_data();
     void jobStartedWhileALargeResultIsShown();
+    void windowUsedWhileTheResultIsRead_data();
+    void windowUsedWhileTheResultIsRead();
 };
 
 void LargeResultTest::largeResultArrivesWhole_data()
@@ -130,7 +132,7 @@ void LargeResultTest::largeResultArrivesWhole()
 
     QCOMPARE(clipboardText().size(), exact.size());
     QVERIFY(clipboardText() == exact);
-    QVERIFY(rawText(*fixture.child<QPlainTextEdit>("Textclip")->document()) == exact);
+    QVERIFY(clipCopy(fixture) == exact);
     for (const char* file : kTransferFiles)
         QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
     QCOMPARE(job.timer()->isActive(), false);
@@ -180,7 +182,7 @@ void LargeResultTest::resultCharactersHandedOnExactly()
     if (exact.isNull())
         QVERIFY(expected.contains(QChar(QChar::Nbsp)));
     QCOMPARE(clipboardText(), expected);
-    QCOMPARE(rawText(*fixture.child<QPlainTextEdit>("Textclip")->document()), expected);
+    QCOMPARE(clipCopy(fixture), expected);
 }
 
 void LargeResultTest::handCopyIsTheResultsOwnText_data()
@@ -357,6 +359,100 @@ void LargeResultTest::jobStartedWhileALargeResultIsShown()
     QTRY_COMPARE(timer->isActive(), false);
     QTest::qWait(300);
     QCOMPARE(text1->toPlainText(), shown);
+}
+
+void LargeResultTest::windowUsedWhileTheResultIsRead_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shown"); // what the box holds afterwards
+    QTest::addColumn<QByteArray>("keyFile"); // key.ect afterwards
+    QTest::addColumn<bool>("jobRuns"); // whether a job of `mode` is under way afterwards
+
+    const QByteArray wiped = kEmptyLine;
+    // The files were read, and so wiped, before anything else went on.
+    QTest::newRow("Clear All") << "encode"
+                               << "Clear All"
+                               << "" << wiped << false;
+    QTest::newRow("a mode switch") << "encode"
+                                   << "mode switch"
+                                   << "" << wiped << false;
+    QTest::newRow("the window closed") << "decode"
+                                       << "close"
+                                       << "" << wiped << false;
+    // A new job's input is not wiped by the finish of the one before it.
+    QTest::newRow("encode started again") << "encode"
+                                          << "Enter"
+                                          << "previous" << QByteArray(" 0 \r\nk\r\n") << true;
+    QTest::newRow("decode started again") << "decode"
+                                          << "Enter"
+                                          << "" << QByteArray(" 1 \r\nk\r\n") << true;
+}
+
+// The finish of a job reads its result off the event loop, over several
+// turns. What the user does meanwhile wins: the result read is dropped, the
+// job ends with nothing handed on, and a job started anew runs on its own
+// input files.
+void LargeResultTest::windowUsedWhileTheResultIsRead()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, action);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, keyFile);
+    QFETCH(bool, jobRuns);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    JobDriver job(fixture, mode == u"decode" ? EngineMode::Decode : EngineMode::Encode);
+    job.type(QStringLiteral("AB"), QStringLiteral("k"));
+    text1->setPlainText(QStringLiteral("previous"));
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), numbersResult(8'000'000)));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    // Connected after the window's own handler: runs on the tick's turn, once
+    // the finish has begun and before the result can have come in.
+    QObject context;
+    bool acted = false;
+    QObject::connect(job.timer(), &QTimer::timeout, &context, [&] {
+        if (acted)
+            return;
+        acted = true;
+        // A job started again waits for a tick the test gives.
+        job.timer()->setInterval(600000);
+        QVERIFY(!job.button()->isEnabled());
+        if (action == u"Clear All")
+            QTest::mouseClick(fixture.child<QPushButton>("Command3"), Qt::LeftButton);
+        else if (action == u"mode switch")
+            window.findChild<QAction*>(QStringLiteral("decode"))->trigger();
+        else if (action == u"close")
+            window.close();
+        else
+            QTest::keyClick(fixture.child<QLineEdit>("tkey"), Qt::Key_Return);
+    });
+    job.tick();
+    QTRY_VERIFY(acted);
+    QTest::qWait(500);
+
+    QCOMPARE(text1->toPlainText(), shown);
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
+    QCOMPARE(clipCopy(fixture), QString());
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), keyFile);
+    QCOMPARE(job.button()->isEnabled(), !jobRuns);
+    QCOMPARE(job.timer()->isActive(), jobRuns);
+    if (!jobRuns)
+        return;
+    // The new job's own result, and nothing of the one dropped, follows.
+    const QByteArray next = mode == u"decode" ? QByteArray("AB\r\n") : QByteArray("1710 ");
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), next));
+    QVERIFY(job.finish());
+    const QString nextShown = mode == u"decode" ? QStringLiteral("AB\n") : QStringLiteral("1710 ");
+    QCOMPARE(text1->toPlainText(), nextShown);
+    QCOMPARE(clipboardText(), nextShown);
+    QTest::qWait(300);
+    QCOMPARE(text1->toPlainText(), nextShown);
 }
 
 QTEST_MAIN(LargeResultTest)

@@ -158,12 +158,18 @@ void ProgramFolderTest::unloadableResults()
     QVERIFY(QFile::remove(message));
     QVERIFY(rowOfKind(allUnloadableResults(), kind).make(message));
 
-    QVERIFY2(withoutWaitingOn(native(message), [&] { window.finish_engine_job(quillmark::EngineMode::Encode); }),
+    // The result is read off the event loop: the job ends on a later turn.
+    auto* button = fixture.child<QPushButton>("Command2");
+    QVERIFY2(withoutWaitingOn(native(message),
+                 [&] {
+                     window.finish_engine_job(quillmark::EngineMode::Encode);
+                     static_cast<void>(QTest::qWaitFor([button] { return button->isEnabled(); }));
+                 }),
         "the window kept reading message.ect");
 
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("previous result"));
     QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 0 \r\nkey\r\n"));
-    QCOMPARE(fixture.child<QPushButton>("Command2")->isEnabled(), true);
+    QCOMPARE(button->isEnabled(), true);
     QCOMPARE(fixture.child<QTimer>("te")->isActive(), false);
 }
 

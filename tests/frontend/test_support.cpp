@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "quillmark/frontend/clipboard.h"
+
 #include <QTimer>
 
 #include <QAction>
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -172,6 +175,11 @@ bool JobDriver::finish()
 {
     tick();
     return QTest::qWaitFor([this] { return button()->isEnabled() && !timer()->isActive(); });
+}
+
+QString clipCopy(WindowFixture& fixture)
+{
+    return fixture.child<QPlainTextEdit>("Textclip")->property(kClipTextProperty).toString();
 }
 
 double contrast(const QColor& a, const QColor& b)

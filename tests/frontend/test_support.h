@@ -146,6 +146,9 @@ private:
     EngineMode m_mode;
 };
 
+// What the window's hidden Textclip field holds: the text the last job handed on.
+QString clipCopy(WindowFixture& fixture);
+
 // Counts the events by which a window is hidden, shown again or loses its
 // native surface.
 class WindowEventCount final : public QObject {

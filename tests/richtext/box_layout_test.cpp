@@ -2,7 +2,6 @@
 
 #include "test_support.h"
 
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -102,34 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LongParagraph,
     ::testing::Values(ParagraphCase{"numbers", QStringLiteral("12345678 ").repeated(20000), false},
         ParagraphCase{"run_without_a_blank", QString(100000, u'x'), true},
         ParagraphCase{"runs_and_blanks", (QString(5000, u'y') + u' ').repeated(20), true}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-struct UnlaidCase {
-    const char* name;
-    QString text;
-};
-
-class UnlaidOut : public ::testing::TestWithParam<UnlaidCase> {};
-
-// The hidden box that the clipboard's text comes from holds the result whole, however
-// tall, in one paragraph that is never laid out, with nothing to undo.
-TEST_P(UnlaidOut, HoldsTheWholeText)
-{
-    QPlainTextEdit box;
-    box.setPlainText(QStringLiteral("previous\nresult"));
-    setTextUnlaidOut(*box.document(), GetParam().text);
-    EXPECT_EQ(boxText(*box.document()), GetParam().text);
-    EXPECT_EQ(box.document()->blockCount(), 1);
-    EXPECT_FALSE(box.document()->isUndoAvailable());
-    EXPECT_TRUE(box.document()->isUndoRedoEnabled());
-    EXPECT_FALSE(box.document()->isModified());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, UnlaidOut,
-    ::testing::Values(UnlaidCase{"empty", QString()}, UnlaidCase{"one_line", QStringLiteral("1710 ")},
-        UnlaidCase{"lines", QStringLiteral("a\nb\n")}, UnlaidCase{"no_break_space_kept", QStringLiteral(u"a\u00A0b")},
-        UnlaidCase{"half_a_million_empty_lines", QString(600000, u'\n')},
-        UnlaidCase{"lines_across_pieces", QStringLiteral("line\n").repeated(30000)}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/platform.h"
-#include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
 #include "result_feed.h"
@@ -19,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace quillmark::frontend {
@@ -55,27 +55,26 @@ void EngineJob::writeInput(const QString& text, const QString& key) const
     static_cast<void>(writeTransferFile(m_folder, kKeyFileName, keyFileContents(m_mode, asView(keyBytes))));
 }
 
-bool EngineJob::collect(ResultFeed& feed) const
+ReadResult EngineJob::collect(bool& wiped) const
 {
-    return loadResult(feed) && reset_transfer_file(m_folder, kKeyFileName)
+    ReadResult result = readResult();
+    wiped = result.kind != ReadResult::Kind::Unread && reset_transfer_file(m_folder, kKeyFileName)
         && reset_transfer_file(m_folder, kDataFileName) && reset_transfer_file(m_folder, kMessageFileName);
+    return result;
 }
 
-bool EngineJob::loadResult(ResultFeed& feed) const
+ReadResult EngineJob::readResult() const
 {
     std::optional<QByteArray> bytes = readFileWithin(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail);
     if (!bytes)
-        return false;
-    if (richtext::looksLikeRtf(*bytes)) {
-        feed.showRichText(*bytes, m_codec);
-        return true;
-    }
-    // The whole text is known here; the box may still be taking it in when the
-    // job goes on. The file's bytes go before the box is given its copy.
+        return {};
+    if (richtext::looksLikeRtf(*bytes))
+        return {ReadResult::Kind::RichText, QString(), std::move(*bytes)};
+    // The file's bytes go as soon as they are decoded: the text is the one
+    // copy of the result that the feed, Textclip and the clipboard share.
     QString text = m_codec.decodeLines(*bytes);
     bytes.reset();
-    feed.showPlain(std::move(text));
-    return true;
+    return {ReadResult::Kind::Plain, std::move(text), QByteArray()};
 }
 
 void wipeTransferFiles(const std::filesystem::path& folder)
@@ -92,8 +91,11 @@ EngineJob MainWindow::job(EngineMode mode) const
 
 void MainWindow::start_engine_job(EngineMode mode)
 {
+    ResultFeed& feed = ResultFeed::of(*m_text1);
+    // A finish still reading would wipe this job's input files.
+    feed.stopLoading();
     if (mode == EngineMode::Decode)
-        ResultFeed::of(*m_text1).clear();
+        feed.clear();
     job(mode).writeInput(richtext::boxText(*m_text3->document()), m_tkey->text());
     static_cast<void>(m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath()));
     jobButton(mode)->setEnabled(false);
@@ -104,16 +106,30 @@ void MainWindow::start_engine_job(EngineMode mode)
 
 void MainWindow::finish_engine_job(EngineMode mode)
 {
-    const bool collected = job(mode).collect(ResultFeed::of(*m_text1));
-    if (EngineJob::endsAgain(endJob(mode), collected))
-        static_cast<void>(endJob(mode));
+    // The file is read and decoded, and the files wiped, off the event loop;
+    // the window goes on answering meanwhile, and the job ends on the turn
+    // that brings the result in.
+    auto wiped = std::make_shared<bool>(false);
+    ResultFeed::of(*m_text1).load([job = job(mode), wiped] { return job.collect(*wiped); }, textCodec(),
+        [this, mode, wiped](ResultFeed::Loading loading) {
+            if (loading == ResultFeed::Loading::Dropped) {
+                // The box was emptied or changed first: the job ends with nothing to hand on.
+                jobButton(mode)->setEnabled(true);
+                jobTimer(mode)->stop();
+                return;
+            }
+            const bool collected = loading == ResultFeed::Loading::Shown && *wiped;
+            if (EngineJob::endsAgain(endJob(mode), collected))
+                static_cast<void>(endJob(mode));
+        });
 }
 
 bool MainWindow::endJob(EngineMode mode)
 {
-    // The result's own characters, whole, even while the box still lays them out.
+    // The result's own characters, whole, even while the box still lays them
+    // out: one string that Textclip and the clipboard share with the feed.
     const QString text = ResultFeed::of(*m_text1).text();
-    richtext::setTextUnlaidOut(*m_textclip->document(), text);
+    m_textclip->setProperty(kClipTextProperty, text);
     bool done = true;
     if (m_autoclip->isChecked())
         done = putOnClipboard(text, mode == EngineMode::Decode);

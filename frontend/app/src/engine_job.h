@@ -9,13 +9,13 @@
 
 namespace quillmark::frontend {
 
-class ResultFeed;
+struct ReadResult;
 
 // One job of the engine as the window runs it, in named steps:
 //   1. writeInput: data.ect and key.ect are written (the window then starts
 //      the engine and waits its delay);
-//   2. collect: message.ect is loaded into the result box and the transfer
-//      files are wiped;
+//   2. collect: message.ect is read and the transfer files are wiped, off the
+//      event loop; the result box then takes in what was read;
 //   3. the window hands the result on (the clipboard, the focus, the button),
 //      once, or twice as endsAgain() says.
 // The job knows the files and the text's code page; the window owns the
@@ -32,11 +32,11 @@ public:
     // reported here: the engine finds the file missing and says so.
     void writeInput(const QString& text, const QString& key) const;
 
-    // Loads message.ect into `feed`, then wipes key.ect, data.ect and
-    // message.ect; the first step that fails skips the rest (the files are
-    // wiped again at the next mode switch and at exit). True when every step
-    // succeeded.
-    bool collect(ResultFeed& feed) const;
+    // Reads message.ect, then wipes key.ect, data.ect and message.ect; the
+    // first step that fails skips the rest (the files are wiped again at the
+    // next mode switch and at exit). `wiped` tells whether all three were.
+    // Touches no widget: it runs on a thread of its own (ResultFeed::load).
+    ReadResult collect(bool& wiped) const;
 
     // Whether the hand-on of the result runs a second time. A step of its own
     // can fail for a moment (another program holding the clipboard, the box
@@ -46,7 +46,7 @@ public:
     static bool endsAgain(bool handedOn, bool collected) { return !handedOn && collected; }
 
 private:
-    bool loadResult(ResultFeed& feed) const;
+    ReadResult readResult() const;
 
     EngineMode m_mode;
     std::filesystem::path m_folder;

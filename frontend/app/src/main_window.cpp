@@ -244,7 +244,9 @@ void MainWindow::startUp()
 
 void MainWindow::shutDown()
 {
-    // Nothing may touch the transfer files after they have been wiped.
+    // Nothing may touch the transfer files after they have been wiped: a
+    // finish still reading them stops first.
+    ResultFeed::of(*m_text1).stopLoading();
     m_te->stop();
     m_td->stop();
     m_timer1->stop();

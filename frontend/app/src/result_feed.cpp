@@ -14,9 +14,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quillmark::frontend {
 
@@ -59,7 +61,62 @@ ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box), m_page(box)
     connect(&m_timer, &QTimer::timeout, this, [this] { feed(kTurnNanoseconds, 1); });
 }
 
-ResultFeed::~ResultFeed() = default;
+ResultFeed::~ResultFeed()
+{
+    // The reader may still hold the file; it ends before the box goes. Its
+    // answer, posted to this feed, goes with it.
+    if (m_reader)
+        m_reader->wait();
+}
+
+void ResultFeed::load(std::function<ReadResult()> read, const TextCodec& codec, std::function<void(Loading)> then)
+{
+    stopLoading();
+    const quint64 load = ++m_load;
+    m_codec = codec;
+    m_then = std::move(then);
+    m_reader.reset(QThread::create([this, load, read = std::move(read)] {
+        ReadResult result = read();
+        QMetaObject::invokeMethod(
+            this, [this, load, result = std::move(result)]() mutable { loaded(load, std::move(result)); },
+            Qt::QueuedConnection);
+    }));
+    m_reader->start();
+}
+
+void ResultFeed::stopLoading()
+{
+    if (!m_reader)
+        return;
+    m_reader->wait();
+    m_reader.reset();
+    // Its answer, if already posted, is no longer this load's.
+    ++m_load;
+    if (auto then = std::exchange(m_then, nullptr))
+        then(Loading::Dropped);
+}
+
+void ResultFeed::loaded(quint64 load, ReadResult result)
+{
+    if (load != m_load || !m_reader)
+        return;
+    m_reader->wait();
+    m_reader.reset();
+    const auto then = std::exchange(m_then, nullptr);
+    switch (result.kind) {
+    case ReadResult::Kind::Unread:
+        break;
+    case ReadResult::Kind::Plain:
+        showPlain(std::move(result.text));
+        break;
+    case ReadResult::Kind::RichText:
+        showRichText(result.document, m_codec);
+        result.document = QByteArray();
+        break;
+    }
+    if (then)
+        then(result.kind == ReadResult::Kind::Unread ? Loading::Unread : Loading::Shown);
+}
 
 void ResultFeed::attach()
 {
@@ -76,6 +133,7 @@ void ResultFeed::attach()
 
 void ResultFeed::showPlain(QString text)
 {
+    stopLoading();
     attach();
     finish();
     QTextDocument& document = *m_document;
@@ -102,6 +160,7 @@ void ResultFeed::showPlain(QString text)
 
 void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
 {
+    stopLoading();
     attach();
     finish();
     m_text = QString();
@@ -116,6 +175,7 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
 
 void ResultFeed::clear()
 {
+    stopLoading();
     m_box.clear();
     m_rich = false;
     m_page.setRichText(false);
@@ -229,6 +289,7 @@ void ResultFeed::finish()
 
 void ResultFeed::documentChanged()
 {
+    stopLoading();
     finish();
     m_exact = false;
     m_text = QString();

@@ -1,27 +1,39 @@
 #pragma once
 
+#include "quillmark/codepage/text_codec.h"
 #include "result_page.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
 class QTextEdit;
-
-namespace quillmark {
-class TextCodec;
-}
+class QThread;
 
 namespace quillmark::richtext {
 class DisplayLines;
 }
 
 namespace quillmark::frontend {
+
+// A result as read from its file off the event loop, ready for the box.
+struct ReadResult {
+    enum class Kind {
+        Unread, // the file could not be read: the box keeps what it has
+        Plain,
+        RichText,
+    };
+    Kind kind = Kind::Unread;
+    QString text; // a plain result's characters
+    QByteArray document; // a rich-text result's bytes
+};
 
 // Shows a result in the result box without holding up the window, and keeps
 // the result's exact text apart from what the box lays out.
@@ -51,6 +63,11 @@ namespace quillmark::frontend {
 // the box, the user typing) ends the feed there, and text() is then the box's
 // own text.
 //
+// A result can also be read and decoded on a thread of its own (load()), so
+// that no turn of the event loop waits on the file or on the decoding of tens
+// of megabytes; what ends a feed drops a load still under way, and so does
+// stopLoading().
+//
 // A rich-text result is shown on its own page (ResultPage) until the box is
 // given a plain result or emptied with clear(); the user's own edits keep it.
 class ResultFeed final : public QObject {
@@ -67,6 +84,22 @@ public:
     // The feed of `box` if it has one.
     static const ResultFeed* find(const QTextEdit& box);
     ~ResultFeed() override;
+
+    // How a load ended.
+    enum class Loading {
+        Shown, // the result is in the box (or going into it)
+        Unread, // the file could not be read; the box is as it was
+        Dropped, // something else emptied or changed the box, or stopLoading() came first
+    };
+    // Runs `read` on a thread of its own, then, on a later turn of the event
+    // loop, shows what it gave and calls `then`. A load still under way is
+    // dropped first.
+    void load(std::function<ReadResult()> read, const TextCodec& codec, std::function<void(Loading)> then);
+    // Waits for a load under way to stop reading and drops it, calling its
+    // `then` with Loading::Dropped. Nothing reads after this returns.
+    void stopLoading();
+    // Whether a load is under way.
+    bool isLoading() const { return m_reader != nullptr; }
 
     // Replaces the box's content with `text`, a plain result: as much as a
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
@@ -94,6 +127,7 @@ private:
     void finish();
     void sayWhereTheBoxEnds();
     void documentChanged();
+    void loaded(quint64 load, ReadResult result);
     // The position in the result of the box's position `position`.
     qsizetype resultPosition(int position) const;
 
@@ -114,6 +148,10 @@ private:
     bool m_undo = true;
     qsizetype m_slice = 16384;
     qreal m_lineHeight = 1;
+    std::unique_ptr<QThread> m_reader;
+    std::function<void(Loading)> m_then;
+    TextCodec m_codec;
+    quint64 m_load = 0; // which load is under way; a later one's number is larger
 };
 
 } // namespace quillmark::frontend

@@ -1,8 +1,5 @@
 #include "quillmark/richtext/box_layout.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
-
 namespace quillmark::richtext {
 
 DisplayLines::DisplayLines(
@@ -99,41 +96,6 @@ void DisplayLines::appendLine(QString& chunk)
         endBlock(chunk);
     }
     m_pos = next;
-}
-
-// A plain box's layout (QPlainTextDocumentLayout) lays a paragraph out at once when an
-// edit leaves the number of paragraphs as it was, and only marks it for later
-// otherwise; so the text goes in by way of two paragraphs.
-void setTextUnlaidOut(QTextDocument& document, const QString& text)
-{
-    constexpr qsizetype kPiece = 1 << 16;
-    const bool undo = document.isUndoRedoEnabled();
-    // As in setPlainText(): no undo step, and the document unmodified afterwards.
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    // Positions, not moves: a move would lay out the paragraph it starts in.
-    cursor.beginEditBlock();
-    cursor.setPosition(0);
-    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(QStringLiteral("\n"));
-    cursor.endEditBlock();
-    cursor.beginEditBlock();
-    cursor.setPosition(0);
-    cursor.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    if (!text.contains(u'\n')) {
-        cursor.insertText(text);
-    } else {
-        // In pieces, so that no second whole copy of the text is made.
-        for (qsizetype at = 0; at < text.size(); at += kPiece) {
-            QString piece = text.mid(at, kPiece);
-            piece.replace(u'\n', QChar(QChar::LineSeparator));
-            cursor.insertText(piece);
-        }
-    }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undo);
-    document.setModified(false);
 }
 
 } // namespace quillmark::richtext

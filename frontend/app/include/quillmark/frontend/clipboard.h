@@ -8,6 +8,12 @@ class QMimeData;
 
 namespace quillmark::frontend {
 
+// The property of the window's hidden clipboard field (Textclip) that holds
+// the text the last job handed on: the result's own string, shared with the
+// result box's feed and the clipboard. The field never shows it, so it keeps
+// no document of it, which would be one more copy, and a slow one to make.
+inline constexpr char kClipTextProperty[] = "text";
+
 // Which clipboard conventions a secret's hints follow.
 enum class ClipboardConventions {
     // X11 and Wayland: clipboard managers (Klipper and those that follow it)

@@ -46,7 +46,8 @@ public:
     // The two halves of a job (EngineJob has its steps). The start writes the
     // input files, starts the engine and arms the job's timer; every step is
     // attempted, failures are not reported. The finish, on the timer's first
-    // tick, collects the result into Text1, then hands it on and ends the job.
+    // tick, has the result read and the files wiped off the event loop; on a
+    // later turn the result goes into Text1, is handed on and the job ends.
     void start_engine_job(EngineMode mode);
     void finish_engine_job(EngineMode mode);
 

@@ -7,12 +7,10 @@
 #include <array>
 
 class QFont;
-class QTextDocument;
 
 // Showing a long text in a box: Qt's layout limit, the budgets derived from it, and
 // the shapes a text is given so that a box lays it out in time linear in its length.
-// The result feed, the hidden clipboard box (Textclip) and the rich-text writer all
-// take them from here.
+// The result feed and the rich-text writer take them from here.
 namespace quillmark::richtext {
 
 /// Qt's document layout takes INT_MAX / 256 pixels (8,388,607) for "no page end": a
@@ -75,12 +73,5 @@ private:
     qsizetype m_blockChars = 0;
     int m_blockLines = 0;
 };
-
-/// Gives `document`, which no box ever shows, the text that setPlainText() would,
-/// without laying it out: one paragraph, the text's line ends as line separators, which
-/// a box reports as the same line ends. Since it is never laid out, no block rule
-/// applies, and one paragraph costs nothing per line where a paragraph per line costs
-/// a block each. Leaves no undo step and the document unmodified.
-void setTextUnlaidOut(QTextDocument& document, const QString& text);
 
 } // namespace quillmark::richtext
