@@ -10,7 +10,6 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
-    QApplication::setWindowIcon(quillmark::frontend::programIcon());
     // The launcher entry is named after the program; desktops that take a
     // window's icon from its entry (Wayland's) find it by this name.
     QGuiApplication::setDesktopFileName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
@@ -18,6 +17,7 @@ int main(int argc, char* argv[])
     quillmark::frontend::QtDialogs dialogs;
     quillmark::frontend::MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs);
     window.show();
+    quillmark::frontend::setProgramIconAfterFirstFrame(window);
     // The program ends when its last window closes, the about box included.
     return QApplication::exec();
 }
