@@ -1,4 +1,5 @@
 #include "quillmark/frontend/dialogs.h"
+#include "quillmark/frontend/font_warm_up.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/qt_platform.h"
@@ -8,7 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    quillmark::frontend::FontWarmUp fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
     // The launcher entry is named after the program; desktops that take a
     // window's icon from its entry (Wayland's) find it by this name.
