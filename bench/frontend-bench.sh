@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The window program's figures.
 #
-#   bench/frontend-bench.sh [build-dir] [runs]
+#   bench/frontend-bench.sh [build-dir] [runs] [startup]
 #
-# Builds what is missing (frontend_bench, OrvaleQuillmark, Quillmark), then:
-#  - start-up of the real OrvaleQuillmark under Xvfb: from just before the
-#    program is started in a fresh copy of the program folder until the X
-#    server maps its window (frontend_startup_probe; without Xlib, polled
-#    with xdotool); and, under the same kind of server, frontend_bench's
+# Builds what is missing (frontend_bench, frontend_empty_window,
+# frontend_startup_probe, OrvaleQuillmark, Quillmark), then:
+#  - start-up of the real OrvaleQuillmark against an empty Qt main window of
+#    the same size, started by turns under Xvfb with a window manager
+#    (openbox, where installed): from just before the program is started in
+#    a fresh copy of the program folder until its window is viewable, as the
+#    X server reports it (frontend_startup_probe); the median of each and the
+#    median of the pair ratios. With "startup" as the third argument, this
+#    figure alone. Then, under the same kind of server, frontend_bench's
 #    in-process figure: process start to the first paint of MainWindow;
 #  - frontend_bench on the offscreen platform: loading results, memory, and
 #    the longest freeze of the event loop during whole jobs;
@@ -20,19 +24,21 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 runs=${2:-9}
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)" >&2; exit 1; }
-done
+only=${3:-all}
+command -v xvfb-run >/dev/null || { echo "needs xvfb-run (apt-get install xvfb)" >&2; exit 1; }
 
 # The benchmark is built with the tests' support code: configure with them,
 # whatever an earlier command left in the folder.
 "$here/scripts/configure.sh" "$build"
-cmake --build "$build" -j "${QUILLMARK_JOBS:-2}" --target frontend_bench OrvaleQuillmark Quillmark >/dev/null
-# Only where Xlib was found; without it the start-up is polled with xdotool.
-cmake --build "$build" --target frontend_startup_probe >/dev/null 2>&1 || true
+targets=(frontend_empty_window OrvaleQuillmark Quillmark)
+if [ "$only" != startup ]; then targets+=(frontend_bench); fi
+cmake --build "$build" -j "${QUILLMARK_JOBS:-2}" --target "${targets[@]}" >/dev/null
+cmake --build "$build" --target frontend_startup_probe >/dev/null \
+  || { echo "the start-up probe needs Xlib (apt-get install libx11-dev)" >&2; exit 1; }
 build=$(cd "$build" && pwd)
 bench="$build/bench/frontend/frontend_bench"
 probe="$build/bench/frontend/frontend_startup_probe"
+empty="$build/bench/frontend/frontend_empty_window"
 frontend="$build/bin/OrvaleQuillmark"
 engine="$build/bin/Quillmark"
 
@@ -43,47 +49,78 @@ export LC_ALL=C.UTF-8
 echo "load before: $(uptime)"
 echo
 
-# Runs inside the X server: starts the real program $runs times, each in a
-# fresh copy of the program folder (and once more first to warm the caches,
-# not counted), and prints one time in ms per line.
+# Runs inside the X server, under a window manager where one is installed:
+# starts the real program and the empty window by turns, $runs of each (and
+# one of each first to warm the caches and learn the window's size, not
+# counted), each in a fresh copy of the program folder, the first of each
+# pair changing from pair to pair. Prints one line per pair: the real
+# program's time and the empty window's, in ms.
 cat > "$work/startup.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 set -u
-frontend=$1 engine=$2 runs=$3 work=$4 probe=$5
-for run in $(seq 0 "$runs"); do
-  folder="$work/folder$run"
+frontend=$1 engine=$2 empty=$3 runs=$4 work=$5 probe=$6
+if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  trap 'kill $wm 2>/dev/null; wait $wm 2>/dev/null' EXIT
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  echo "window manager: openbox" >&2
+else
+  echo "window manager: none (openbox and xprop not installed)" >&2
+fi
+# Prints "ms width height" for one start of a program found by its title.
+start_once() {
+  local folder=$1 title=$2
+  shift 2
+  "$probe" "$folder/$1" "$folder" "$title" "${@:2}" 2>/dev/null
+}
+real_once() {
+  local folder="$work/real$1"
   mkdir "$folder" && cp "$frontend" "$engine" "$folder/"
-  if [ -x "$probe" ]; then
-    time=$("$probe" "$folder/OrvaleQuillmark" "$folder" 'Orvale Quillmark' 2>/dev/null) || time=
+  start_once "$folder" 'Orvale Quillmark' OrvaleQuillmark
+}
+empty_once() {
+  local folder="$work/empty$1"
+  mkdir "$folder" && cp "$empty" "$folder/"
+  start_once "$folder" "$(basename "$empty")" "$(basename "$empty")" "$width" "$height"
+}
+read -r _ width height <<<"$(real_once 0)"
+echo "window size: ${width}x${height}" >&2
+empty_once 0 >/dev/null
+for run in $(seq "$runs"); do
+  if [ $((run % 2)) -eq 1 ]; then
+    real_time=$(real_once "$run") empty_time=$(empty_once "$run")
   else
-    # Each look starts a process: the figure is late by up to one look.
-    start=$(date +%s%N)
-    (cd "$folder" && exec ./OrvaleQuillmark 2>/dev/null) &
-    pid=$!
-    time=
-    for _ in $(seq 3000); do
-      if xdotool search --onlyvisible --name '^Orvale Quillmark' >/dev/null 2>&1; then
-        time=$(( ($(date +%s%N) - start) / 1000000 ))
-        break
-      fi
-    done
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    empty_time=$(empty_once "$run") real_time=$(real_once "$run")
   fi
-  if [ "$run" -gt 0 ] && [ -n "$time" ]; then echo "$time"; fi
+  if [ -n "$real_time" ] && [ -n "$empty_time" ]; then echo "${real_time%% *} ${empty_time%% *}"; fi
 done
 SCRIPT
 chmod +x "$work/startup.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/startup.sh" "$frontend" "$engine" "$runs" "$work" "$probe" \
-  > "$work/startup.txt"
-if [ -x "$probe" ]; then how="waited for by its X map notice"; else how="polled with xdotool"; fi
-echo "[start-up] real OrvaleQuillmark under Xvfb, fresh program folder: process start to window mapped ($how)"
-sort -n "$work/startup.txt" | awk '{ v[NR] = $1 } END {
-  if (NR == 0) { print "no run showed its window"; exit }
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-  printf "process start to window mapped: median %.1f ms, min %.1f, max %.1f over %d runs\n", m, v[1], v[NR], NR }'
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/startup.sh" "$frontend" "$engine" "$empty" "$runs" "$work" "$probe" \
+  > "$work/startup.txt" 2> "$work/startup-notes.txt"
+echo "[start-up] real OrvaleQuillmark against an empty Qt window of the same size, by turns, under Xvfb"
+echo "($(grep -E '^(window manager|window size):' "$work/startup-notes.txt" | paste -sd ';' | sed 's/;/, /')):"
+echo "process start (fresh program folder) to window viewable, waited for by the X server's notices"
+awk 'function median(v, n,   i, j, t) {
+    for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j > 0 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
+  { real[NR] = $1; empty[NR] = $2; ratio[NR] = $1 / $2 }
+  END {
+    if (NR == 0) { print "no pair of runs showed both windows"; exit }
+    printf "OrvaleQuillmark: median %.1f ms\n", median(real, NR)
+    printf "empty Qt window: median %.1f ms\n", median(empty, NR)
+    printf "median of the pair ratios (OrvaleQuillmark / empty): %.2fx over %d pairs\n", median(ratio, NR), NR }' \
+  "$work/startup.txt"
 echo
+if [ "$only" = startup ]; then
+  echo "load after: $(uptime)"
+  exit 0
+fi
 xvfb-run -a -s "-screen 0 1024x768x24" "$bench" --only startup --runs "$runs" 2>/dev/null \
   | grep -v '^frontend_bench:' | grep -v '^$' | sed 's/^\[start-up\] in-process/[start-up] in-process under Xvfb/'
 

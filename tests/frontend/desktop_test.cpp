@@ -81,6 +81,8 @@ private slots:
     void alwaysOnTopOfferedOnlyWhereItWorks();
 
     void programIconSizes();
+    void programIconAfterFirstFrame_data();
+    void programIconAfterFirstFrame();
     void accessibleNames_data();
     void accessibleNames();
     void keyFieldLabelledByKey();
@@ -357,14 +359,52 @@ void DesktopTest::alwaysOnTopOfferedOnlyWhereItWorks()
         fixture.folder.read(QStringLiteral("pos")), QByteArray(" 300 \r\n 450 \r\n 1000 \r\n 0 \r\n 0 \r\n 1 \r\n"));
 }
 
+namespace {
+
+// Every size built into the program, smallest first.
+QList<QSize> sortedSizes(const QIcon& icon)
+{
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    return sizes;
+}
+
+const QList<QSize> kProgramIconSizes{
+    QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+
+} // namespace
+
 void DesktopTest::programIconSizes()
 {
-    QList<QSize> sizes = programIcon().availableSizes();
-    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes,
-        (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128),
-            QSize(256, 256)}));
+    QCOMPARE(sortedSizes(programIcon()), kProgramIconSizes);
     QCOMPARE(programIcon().pixmap(QSize(48, 48)).isNull(), false);
+}
+
+void DesktopTest::programIconAfterFirstFrame_data()
+{
+    QTest::addColumn<bool>("shownFirst");
+    // The program asks once its window is shown; either order gives the icon.
+    QTest::newRow("asked after the show") << true;
+    QTest::newRow("asked before the show") << false;
+}
+
+void DesktopTest::programIconAfterFirstFrame()
+{
+    QFETCH(bool, shownFirst);
+    QApplication::setWindowIcon(QIcon());
+    WindowFixture fixture;
+    MainWindow& window = fixture.open(false);
+    if (shownFirst)
+        window.show();
+    setProgramIconAfterFirstFrame(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window and its native window, which the window system reads, both
+    // get every size.
+    QTRY_COMPARE(sortedSizes(window.windowIcon()), kProgramIconSizes);
+    QCOMPARE(sortedSizes(window.windowHandle()->icon()), kProgramIconSizes);
+    fixture.close();
+    QApplication::setWindowIcon(QIcon());
 }
 
 void DesktopTest::accessibleNames_data()

@@ -1,4 +1,5 @@
 #include "quillmark/frontend/dialogs.h"
+#include "quillmark/frontend/font_warm_up.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/qt_platform.h"
@@ -8,9 +9,10 @@
 
 int main(int argc, char* argv[])
 {
+    quillmark::frontend::FontWarmUp fonts;
     QApplication application(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
-    QApplication::setWindowIcon(quillmark::frontend::programIcon());
     // The launcher entry is named after the program; desktops that take a
     // window's icon from its entry (Wayland's) find it by this name.
     QGuiApplication::setDesktopFileName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
@@ -18,6 +20,7 @@ int main(int argc, char* argv[])
     quillmark::frontend::QtDialogs dialogs;
     quillmark::frontend::MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs);
     window.show();
+    quillmark::frontend::setProgramIconAfterFirstFrame(window);
     // The program ends when its last window closes, the about box included.
     return QApplication::exec();
 }

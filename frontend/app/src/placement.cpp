@@ -82,15 +82,18 @@ QPoint centredOnItsScreen(const QList<QRect>& areas, const QRect& frame, bool ho
     return {horizontally ? centred.x() : frame.x(), vertically ? centred.y() : frame.y()};
 }
 
-// Waits for the first exposure of a shown window: its native window exists
-// from the show on, and is exposed once the window system has mapped (and,
-// where it frames windows, framed) it.
-class FrameWatch final : public QObject {
+// Waits for the first exposure of a window: its native window exists from the
+// show on, and is exposed once the window system has mapped (and, where it
+// frames windows, framed) it.
+class ExposeWatch final : public QObject {
 public:
-    FrameWatch(QWidget& window, std::function<void()> action)
+    ExposeWatch(QWidget& window, std::function<void()> action)
         : QObject(&window), m_window(window), m_action(std::move(action))
     {
-        m_window.installEventFilter(this);
+        if (m_window.isVisible() && m_window.windowHandle() != nullptr)
+            m_window.windowHandle()->installEventFilter(this);
+        else
+            m_window.installEventFilter(this);
     }
 
 protected:
@@ -102,8 +105,7 @@ protected:
         } else if (watched == m_window.windowHandle() && event->type() == QEvent::Expose
             && m_window.windowHandle()->isExposed()) {
             m_window.windowHandle()->removeEventFilter(this);
-            if (!m_window.windowHandle()->frameMargins().isNull())
-                m_action();
+            m_action();
             deleteLater();
         }
         return QObject::eventFilter(watched, event);
@@ -192,9 +194,17 @@ StartPosition startPosition(
     return {placed.topLeft(), dependsOnFrame};
 }
 
+void whenExposed(QWidget& window, std::function<void()> action)
+{
+    new ExposeWatch(window, std::move(action));
+}
+
 void whenFramed(QWidget& window, std::function<void()> action)
 {
-    new FrameWatch(window, std::move(action));
+    whenExposed(window, [&window, action = std::move(action)] {
+        if (!window.windowHandle()->frameMargins().isNull())
+            action();
+    });
 }
 
 } // namespace quillmark::frontend

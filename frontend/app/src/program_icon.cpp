@@ -1,7 +1,12 @@
 #include "quillmark/frontend/program_icon.h"
 
+#include "quillmark/frontend/placement.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 namespace quillmark::frontend {
 
@@ -15,6 +20,13 @@ QIcon programIcon()
     for (const QString& name : pictures.entryList({QStringLiteral("*.png")}, QDir::Files))
         icon.addFile(pictures.filePath(name));
     return icon;
+}
+
+void setProgramIconAfterFirstFrame(QWidget& window)
+{
+    // The exposure is handled, the frame painted, before the zero timer runs.
+    whenExposed(
+        window, [&window] { QTimer::singleShot(0, &window, [] { QApplication::setWindowIcon(programIcon()); }); });
 }
 
 } // namespace quillmark::frontend

@@ -90,6 +90,11 @@ struct StartPosition {
 StartPosition startPosition(
     const SavedEdges& saved, const QList<QRect>& areas, const QRect& frame, std::optional<QRect> framed = {});
 
+// Runs `action` once, at the first exposure of `window`, whether it is shown
+// already or is yet to be; before the exposure is handled, so before the
+// window's first paint.
+void whenExposed(QWidget& window, std::function<void()> action);
+
 // Runs `action` once, at the first exposure of `window` after it is shown, if
 // the window system has put a frame around it by then. A window system that
 // frames windows has done so before it first exposes one; with none, the
