@@ -9,7 +9,12 @@ namespace quillmark::frontend {
 QFont smallFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
-    font.setFamilies(QStringList{QStringLiteral("Small Fonts"), font.family()});
+    // Named only where the system has it: a family it lacks sends the first
+    // use of the font through the font system's whole fallback search, which
+    // would be the costliest step of the window's start.
+    const QString family = QStringLiteral("Small Fonts");
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        font.setFamilies(QStringList{family, font.family()});
     font.setPointSizeF(6.75);
     return font;
 }
