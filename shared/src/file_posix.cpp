@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,23 @@ std::FILE* openFileForReading(const std::filesystem::path& path)
         return nullptr;
     }
     return streamOf(fd, "rb");
+}
+
+bool holdsAlready(const std::filesystem::path& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | kCareful);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool holds = ::fstat(fd, &info) == 0 && isOurs(info) && (info.st_mode & 07777) == kOwnerOnly && info.st_size >= 0
+        && static_cast<std::size_t>(info.st_size) == bytes.size();
+    if (holds) {
+        std::string content(bytes.size() + 1, '\0');
+        const ssize_t got = ::read(fd, content.data(), content.size());
+        holds = got >= 0 && std::string_view(content.data(), static_cast<std::size_t>(got)) == bytes;
+    }
+    ::close(fd);
+    return holds;
 }
 
 namespace detail {

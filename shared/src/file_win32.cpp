@@ -126,6 +126,11 @@ std::FILE* openFileForReading(const std::filesystem::path& path)
     return streamOf(file, _O_RDONLY | _O_BINARY, "rb");
 }
 
+bool holdsAlready(const std::filesystem::path&, std::string_view)
+{
+    return false;
+}
+
 namespace detail {
 
 Existing openExisting(const std::filesystem::path& path, std::FILE*& file)

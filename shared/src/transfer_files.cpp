@@ -65,6 +65,13 @@ bool writeTransferFile(const std::filesystem::path& folder, std::string_view nam
 
 bool reset_transfer_file(const std::filesystem::path& folder, std::string_view name)
 {
+    // A file wiped already is left as it is. Emptying a file costs the file
+    // system a transaction (on ext4, with online discard, milliseconds for
+    // each), and the window wipes all three at its start and at every mode
+    // switch, when they nearly always hold nothing but the line end.
+    const std::filesystem::path path = folder / name;
+    if (holdsAlready(path, kLineEnd))
+        return true;
     return writeTransferFile(folder, name, kLineEnd);
 }
 

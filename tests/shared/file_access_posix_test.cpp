@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -107,6 +108,19 @@ TEST_F(FileAccess, ReplacedFileGetsTheModeOfANewFile)
     EXPECT_TRUE(replaceFile(m_folder / "pos", "x"));
     ::umask(previous);
     EXPECT_EQ(statusOf(m_folder / "pos").st_mode & 0777, 0644u);
+}
+
+// A file wiped already is not written again: emptying it would cost the file
+// system a transaction at every start of the window, for nothing.
+TEST_F(FileAccess, AWipedFileOfOursIsLeftAsItIs)
+{
+    const fs::path path = m_folder / kMessageFileName;
+    ASSERT_TRUE(reset_transfer_file(m_folder, kMessageFileName));
+    const auto before = fs::last_write_time(path) - std::chrono::hours(1);
+    fs::last_write_time(path, before);
+    EXPECT_TRUE(reset_transfer_file(m_folder, kMessageFileName));
+    EXPECT_EQ(fs::last_write_time(path), before);
+    EXPECT_EQ(contents(path), "\r\n");
 }
 
 } // namespace

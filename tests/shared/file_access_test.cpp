@@ -92,6 +92,30 @@ TEST_P(HostileWrite, IsReplacedByAFileOfOurs)
     EXPECT_FALSE(fs::exists(m_outside / "new"));
 }
 
+// A file that holds just what a wipe leaves is still only left alone when it
+// is a plain owner-only file of ours: under any other name the wipe puts a
+// fresh file in its place.
+TEST_P(HostileWrite, IsReplacedEvenWhenItHoldsWhatAWipeLeaves)
+{
+    const fs::path outsideFile = m_outside / "document";
+    put(outsideFile, "\r\n");
+    ASSERT_TRUE(shareWithEveryone(outsideFile));
+    const std::string outsideAccess = accessOf(outsideFile);
+    const fs::path path = m_folder / kDataFileName;
+    GetParam().make(path, outsideFile);
+
+    bool reset = false;
+    EXPECT_TRUE(withoutWaitingOn(path, [&] { reset = reset_transfer_file(m_folder, kDataFileName); }))
+        << "waited on " << path;
+    EXPECT_TRUE(reset);
+    const NameFacts facts = factsOf(path);
+    EXPECT_TRUE(facts.regularFile);
+    EXPECT_EQ(facts.names, 1u);
+    EXPECT_TRUE(isOwnerOnly(path)) << accessOf(path);
+    EXPECT_EQ(contents(path), "\r\n");
+    EXPECT_EQ(accessOf(outsideFile), outsideAccess);
+}
+
 // The rows every platform can make; the others add theirs.
 const HostileName kHostileNames[] = {
     {"HardLinkToAFile", [](const fs::path& name, const fs::path& outside) { fs::create_hard_link(outside, name); }},

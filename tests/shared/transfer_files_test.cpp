@@ -62,6 +62,36 @@ TEST_F(TransferFolder, ResetLeavesExactlyOneEmptyLine)
     EXPECT_EQ(contents(kKeyFileName), "\r\n");
 }
 
+// Whatever a file of ours held, and whoever it let read it, a wipe leaves it
+// owner-only with one line end.
+TEST_F(TransferFolder, ResetLeavesEveryFileOwnerOnlyWithOneLineEnd)
+{
+    struct Row {
+        const char* what;
+        std::string content;
+        bool readableByOthers;
+    };
+    const Row rows[] = {
+        {"wiped already", "\r\n", false},
+        {"wiped, readable by others", "\r\n", true},
+        {"two line ends", "\r\n\r\n", false},
+        {"a bare CR", "\r", false},
+        {"a bare LF", "\n", false},
+        {"empty", "", false},
+        {"a key", " 1 \r\nk\r\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(writeTransferFile(m_folder, kKeyFileName, row.content));
+        if (row.readableByOthers) {
+            ASSERT_TRUE(shareWithEveryone(m_folder / kKeyFileName));
+        }
+        EXPECT_TRUE(reset_transfer_file(m_folder, kKeyFileName));
+        EXPECT_EQ(contents(kKeyFileName), "\r\n");
+        EXPECT_TRUE(isOwnerOnly(m_folder / kKeyFileName)) << accessOf(m_folder / kKeyFileName);
+    }
+}
+
 TEST_F(TransferFolder, ResetReportsAFailure)
 {
     fs::create_directory(m_folder / kMessageFileName);

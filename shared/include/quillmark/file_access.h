@@ -32,6 +32,13 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 // stream is binary: callers write CR LF themselves.
 [[nodiscard]] std::FILE* openTransferFileForWriting(const std::filesystem::path& path);
 
+// Whether `path` is already a transfer file as openTransferFileForWriting
+// leaves one (a regular file of ours, owner-only, with no other name) holding
+// exactly `bytes`, so that writing them again would change nothing. Follows no
+// link and waits on no FIFO or device. Always false on Windows, where an
+// access list would have to be read to know, and the file is written again.
+[[nodiscard]] bool holdsAlready(const std::filesystem::path& path, std::string_view bytes);
+
 // Opens a regular file for reading in binary, without following a symbolic
 // link at the name and without waiting on a FIFO or device. Anything else
 // than a regular file (a link, a folder, a FIFO, a device) cannot be opened:

@@ -74,7 +74,8 @@ std::string errorHelpText();
 std::string keyFileContents(EngineMode mode, std::string_view key);
 
 // Creates or truncates `folder / name` (as openTransferFileForWriting does) so
-// that it holds exactly CR LF. Reports whether the file now holds that.
+// that it holds exactly CR LF, unless it is such a file already (holdsAlready).
+// Reports whether the file now holds that.
 [[nodiscard]] bool reset_transfer_file(const std::filesystem::path& folder, std::string_view name);
 
 // Writes `bytes` as the whole content of `folder / name`, opened as
