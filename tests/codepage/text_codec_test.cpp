@@ -119,4 +119,36 @@ TEST(TextCodec, DefaultIsWindows1252AndUnknownPagesHaveNone)
     EXPECT_FALSE(TextCodec::forCodePage(0).has_value());
 }
 
+// A file read in pieces decodes as the whole would, wherever the pieces end:
+// above all between the two bytes of a CR LF.
+TEST(LineDecoder, GivesTheWholeFilesTextWhereverThePiecesEnd)
+{
+    const QByteArray files[] = {
+        "a\r\nb",
+        "\r\n\r\n",
+        "\r\r\n\n",
+        "\n\r\n\r",
+        "\r",
+        "x\r\n\ry\n",
+        "caf\xE9\r\n\x80\r",
+    };
+    const TextCodec codec;
+    for (const QByteArray& file : files) {
+        const QString whole = codec.decodeLines(file);
+        for (qsizetype first = 0; first <= file.size(); ++first) {
+            for (qsizetype second = first; second <= file.size(); ++second) {
+                LineDecoder lines(codec);
+                lines.add(QByteArrayView(file).first(first));
+                lines.add(QByteArrayView(file).sliced(first, second - first));
+                lines.add(QByteArrayView(file).sliced(second));
+                EXPECT_EQ(lines.take(), whole) << file.toStdString() << " cut at " << first << " and " << second;
+            }
+        }
+        LineDecoder bytes(codec);
+        for (const char byte : file)
+            bytes.add(QByteArrayView(&byte, 1));
+        EXPECT_EQ(bytes.take(), whole) << file.toStdString() << " a byte at a time";
+    }
+}
+
 } // namespace

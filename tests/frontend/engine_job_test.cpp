@@ -52,6 +52,8 @@ private slots:
     void encodeKeepsTheOldResultUntilTheTickDecodeEmptiesIt();
     void richTextResultIsShownFormatted();
     void plainResultAfterRichTextIsUnformatted();
+    void resultLongerThanAPiece_data();
+    void resultLongerThanAPiece();
     void engineMissing();
     void resultFileUnloadable_data();
     void resultFileUnloadable();
@@ -266,6 +268,43 @@ void EngineJobTest::plainResultAfterRichTextIsUnformatted()
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             QCOMPARE(fragment.fragment().charFormat().font().bold(), false);
     }
+}
+
+// The result file is read and decoded 64 KiB at a time: a line end split
+// between two pieces is one, and rich text is seen as such from its first piece.
+void EngineJobTest::resultLongerThanAPiece_data()
+{
+    constexpr qsizetype kPiece = 65536;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rich");
+    const QByteArray line(kPiece - 1, 'x');
+    QTest::newRow("CR LF across two pieces") << line + "\r\ny\r\n" << QString(line) + QStringLiteral("\ny\n") << false;
+    QTest::newRow("CR ending a piece, CR beginning the next")
+        << line + "\r\ry" << QString(line) + QStringLiteral("\n\ny") << false;
+    QTest::newRow("LF beginning the second piece")
+        << QByteArray(kPiece, 'z') + "\nq" << QString(QByteArray(kPiece, 'z')) + QStringLiteral("\nq") << false;
+    QTest::newRow("rich text over three pieces") << "{\\rtf1\\ansi " + QByteArray(2 * kPiece, 'a') + "{\\b b}\\par}"
+                                                 << QString(QByteArray(2 * kPiece, 'a')) + u'b' << true;
+}
+
+void EngineJobTest::resultLongerThanAPiece()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(bool, rich);
+    WindowFixture fixture;
+    fixture.open();
+    JobDriver job(fixture, EngineMode::Decode);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), file));
+    QVERIFY(job.finish());
+    const QString shown = clipCopy(fixture);
+    QCOMPARE(rich ? shown.trimmed() : shown, text);
+    // The format of the result's last character.
+    QTextCursor cursor(fixture.child<QTextEdit>("Text1")->document());
+    cursor.setPosition(static_cast<int>(text.size()));
+    QCOMPARE(cursor.charFormat().fontWeight() == QFont::Bold, rich);
 }
 
 void EngineJobTest::engineMissing()

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace quillmark::frontend {
@@ -14,9 +17,21 @@ enum class PastTheBound {
     Ignored, // the bytes up to the bound are the file's
 };
 
-// The bytes of a regular file (see openFileForReading), at most `bound` of
-// them; nothing when it cannot be opened or read. However large the file
-// claims to be or grows while it is read, no more than `bound` bytes are held.
+// The size of the pieces readFilePieces() hands on: each but the last is this long.
+inline constexpr std::size_t kFilePiece = 65536;
+
+// Reads a regular file (see openFileForReading) from its start, at most
+// `bound` bytes of it, handing them to `take` in order, in pieces of
+// kFilePiece bytes but the last, with the size the file system first reported
+// (0 when it reported none), to take memory at once. False when the file
+// cannot be opened or read, or is larger than `bound` and `past` says Fail:
+// what was handed on is then not the file's. However large the file claims to
+// be or grows while it is read, no more than `bound` bytes are handed on.
+bool readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTheBound past,
+    const std::function<void(QByteArrayView piece, std::uintmax_t reportedSize)>& take);
+
+// The bytes of a regular file, as readFilePieces() reads them, whole; nothing
+// when it cannot be opened or read.
 std::optional<QByteArray> readFileWithin(const std::filesystem::path& path, std::size_t bound, PastTheBound past);
 
 } // namespace quillmark::frontend

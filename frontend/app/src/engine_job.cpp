@@ -65,16 +65,32 @@ ReadResult EngineJob::collect(bool& wiped) const
 
 ReadResult EngineJob::readResult() const
 {
-    std::optional<QByteArray> bytes = readFileWithin(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail);
-    if (!bytes)
+    // A plain result is decoded as it is read, a piece at a time, so that its
+    // bytes are never held whole beside its text: the text is the one copy of
+    // the result that the feed, Textclip and the clipboard share. Whether it is
+    // rich text shows in the first piece, which is whole up to kFilePiece bytes.
+    std::optional<LineDecoder> lines;
+    QByteArray document;
+    bool rich = false;
+    const bool read = readFilePieces(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail,
+        [&](QByteArrayView piece, std::uintmax_t size) {
+            if (!lines && !rich) {
+                rich = richtext::looksLikeRtf(piece);
+                if (rich)
+                    document.reserve(static_cast<qsizetype>(size));
+                else
+                    lines.emplace(m_codec, static_cast<qsizetype>(size));
+            }
+            if (rich)
+                document.append(piece);
+            else
+                lines->add(piece);
+        });
+    if (!read)
         return {};
-    if (richtext::looksLikeRtf(*bytes))
-        return {ReadResult::Kind::RichText, QString(), std::move(*bytes)};
-    // The file's bytes go as soon as they are decoded: the text is the one
-    // copy of the result that the feed, Textclip and the clipboard share.
-    QString text = m_codec.decodeLines(*bytes);
-    bytes.reset();
-    return {ReadResult::Kind::Plain, std::move(text), QByteArray()};
+    if (rich)
+        return {ReadResult::Kind::RichText, QString(), std::move(document)};
+    return {ReadResult::Kind::Plain, lines ? lines->take() : QString(), QByteArray()};
 }
 
 void wipeTransferFiles(const std::filesystem::path& folder)

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace quillmark {
 
 TextCodec::TextCodec() : TextCodec(1252, codepage::table(1252)->data())
@@ -37,25 +39,52 @@ QString TextCodec::decode(QByteArrayView bytes) const
 
 QString TextCodec::decodeLines(QByteArrayView bytes) const
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    const char* in = bytes.data();
-    const char* const end = in + bytes.size();
-    // A line end is the transfer files' (kLineEnd) or the first of its
-    // characters alone; the second alone decodes to '\n' as it is.
-    const std::string_view lineEndRest = kLineEnd.substr(1);
+    LineDecoder lines(*this, bytes.size());
+    lines.add(bytes);
+    return lines.take();
+}
+
+// A line end is the transfer files' (kLineEnd) or its first character alone; its
+// second alone decodes to '\n' as it is.
+static_assert(kLineEnd.size() == 2);
+
+LineDecoder::LineDecoder(const TextCodec& codec, qsizetype expectedBytes) : m_codec(codec)
+{
+    m_text.reserve(expectedBytes);
+}
+
+void LineDecoder::add(QByteArrayView piece)
+{
+    if (piece.isEmpty())
+        return;
+    const char* in = piece.data();
+    const char* const end = in + piece.size();
+    if (m_afterLineEndStart && *in == kLineEnd[1])
+        ++in;
+    m_afterLineEndStart = piece.back() == kLineEnd[0];
+    if (in == end)
+        return;
+    const qsizetype start = m_text.size();
+    // Within the memory taken already, the size grows without a copy.
+    m_text.resize(start + (end - in));
+    QChar* out = m_text.data() + start;
     while (in != end) {
         const auto byte = static_cast<unsigned char>(*in++);
-        if (byte == kLineEnd.front()) {
-            if (std::string_view(in, static_cast<std::size_t>(end - in)).starts_with(lineEndRest))
-                in += lineEndRest.size();
+        if (byte == static_cast<unsigned char>(kLineEnd[0])) {
+            if (in != end && *in == kLineEnd[1])
+                ++in;
             *out++ = u'\n';
         } else {
-            *out++ = QChar(toUnicode(byte));
+            *out++ = QChar(m_codec.toUnicode(byte));
         }
     }
-    text.truncate(out - text.constData());
-    return text;
+    m_text.truncate(out - m_text.constData());
+}
+
+QString LineDecoder::take()
+{
+    m_afterLineEndStart = false;
+    return std::exchange(m_text, QString());
 }
 
 int TextCodec::byteOf(char16_t unit) const
