@@ -1,6 +1,7 @@
 #include "style.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStringList>
 
@@ -9,12 +10,17 @@ namespace quillmark::frontend {
 QFont smallFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
-    // Named only where the system has it: a family it lacks sends the first
-    // use of the font through the font system's whole fallback search, which
-    // would be the costliest step of the window's start.
-    const QString family = QStringLiteral("Small Fonts");
-    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-        font.setFamilies(QStringList{family, font.family()});
+    // The first family of these that the system has, by name: each one it
+    // lacks (a desktop's theme may name a family that is not installed) would
+    // send every first use of the font through the font system's whole
+    // fallback search, the costliest step of the window's start.
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : {QStringLiteral("Small Fonts"), font.family(), QGuiApplication::font().family()}) {
+        if (families.contains(family, Qt::CaseInsensitive)) {
+            font.setFamily(family);
+            break;
+        }
+    }
     font.setPointSizeF(6.75);
     return font;
 }
