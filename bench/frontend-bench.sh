@@ -10,8 +10,9 @@
 #    (openbox, where installed): from just before the program is started in
 #    a fresh copy of the program folder until its window is viewable, as the
 #    X server reports it (frontend_startup_probe); the median of each and the
-#    median of the pair ratios. With "startup" as the third argument, this
-#    figure alone. Then, under the same kind of server, frontend_bench's
+#    median of the pair ratios; then the same with each program started again
+#    and again in one folder, as day-to-day use does. With "startup" as the
+#    third argument, these figures alone. Then, under the same kind of server, frontend_bench's
 #    in-process figure: process start to the first paint of MainWindow;
 #  - frontend_bench on the offscreen platform: loading results, memory, and
 #    the longest freeze of the event loop during whole jobs;
@@ -58,7 +59,7 @@ echo
 cat > "$work/startup.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 set -u
-frontend=$1 engine=$2 empty=$3 runs=$4 work=$5 probe=$6
+frontend=$1 engine=$2 empty=$3 runs=$4 work=$5 probe=$6 folders=$7
 if command -v openbox >/dev/null && command -v xprop >/dev/null; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
@@ -77,14 +78,18 @@ start_once() {
   shift 2
   "$probe" "$folder/$1" "$folder" "$title" "${@:2}" 2>/dev/null
 }
+# Each start in a fresh copy of the program folder, or ("again") all in one
+# folder, as the program is used day to day: its transfer files and pos there.
 real_once() {
   local folder="$work/real$1"
-  mkdir "$folder" && cp "$frontend" "$engine" "$folder/"
+  if [ "$folders" = again ]; then folder="$work/real-again"; fi
+  mkdir -p "$folder" && cp "$frontend" "$engine" "$folder/"
   start_once "$folder" 'Orvale Quillmark' OrvaleQuillmark
 }
 empty_once() {
   local folder="$work/empty$1"
-  mkdir "$folder" && cp "$empty" "$folder/"
+  if [ "$folders" = again ]; then folder="$work/empty-again"; fi
+  mkdir -p "$folder" && cp "$empty" "$folder/"
   start_once "$folder" "$(basename "$empty")" "$(basename "$empty")" "$width" "$height"
 }
 read -r _ width height <<<"$(real_once 0)"
@@ -101,22 +106,28 @@ done
 SCRIPT
 chmod +x "$work/startup.sh"
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/startup.sh" "$frontend" "$engine" "$empty" "$runs" "$work" "$probe" \
-  > "$work/startup.txt" 2> "$work/startup-notes.txt"
-echo "[start-up] real OrvaleQuillmark against an empty Qt window of the same size, by turns, under Xvfb"
-echo "($(grep -E '^(window manager|window size):' "$work/startup-notes.txt" | paste -sd ';' | sed 's/;/, /')):"
-echo "process start (fresh program folder) to window viewable, waited for by the X server's notices"
-awk 'function median(v, n,   i, j, t) {
-    for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j > 0 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
-  { real[NR] = $1; empty[NR] = $2; ratio[NR] = $1 / $2 }
-  END {
-    if (NR == 0) { print "no pair of runs showed both windows"; exit }
-    printf "OrvaleQuillmark: median %.1f ms\n", median(real, NR)
-    printf "empty Qt window: median %.1f ms\n", median(empty, NR)
-    printf "median of the pair ratios (OrvaleQuillmark / empty): %.2fx over %d pairs\n", median(ratio, NR), NR }' \
-  "$work/startup.txt"
-echo
+for folders in fresh again; do
+  xvfb-run -a -s "-screen 0 1024x768x24" "$work/startup.sh" "$frontend" "$engine" "$empty" "$runs" "$work/$folders" \
+    "$probe" "$folders" > "$work/startup.txt" 2> "$work/startup-notes.txt"
+  echo "[start-up] real OrvaleQuillmark against an empty Qt window of the same size, by turns, under Xvfb"
+  echo "($(grep -E '^(window manager|window size):' "$work/startup-notes.txt" | paste -sd ';' | sed 's/;/, /')):"
+  if [ "$folders" = fresh ]; then
+    echo "process start (a fresh program folder each) to window viewable, waited for by the X server's notices"
+  else
+    echo "process start (one program folder used again and again) to window viewable"
+  fi
+  awk 'function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j > 0 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
+    { real[NR] = $1; empty[NR] = $2; ratio[NR] = $1 / $2 }
+    END {
+      if (NR == 0) { print "no pair of runs showed both windows"; exit }
+      printf "OrvaleQuillmark: median %.1f ms\n", median(real, NR)
+      printf "empty Qt window: median %.1f ms\n", median(empty, NR)
+      printf "median of the pair ratios (OrvaleQuillmark / empty): %.2fx over %d pairs\n", median(ratio, NR), NR }' \
+    "$work/startup.txt"
+  echo
+done
 if [ "$only" = startup ]; then
   echo "load after: $(uptime)"
   exit 0
