@@ -12,8 +12,9 @@
 #    X server reports it (frontend_startup_probe); the median of each and the
 #    median of the pair ratios; then the same with each program started again
 #    and again in one folder, as day-to-day use does. With "startup" as the
-#    third argument, these figures alone. Then, under the same kind of server, frontend_bench's
-#    in-process figure: process start to the first paint of MainWindow;
+#    third argument, these figures alone. Then, under the same kind of
+#    server, frontend_bench's in-process figure: process start to the first
+#    paint of MainWindow;
 #  - frontend_bench on the offscreen platform: loading results, memory, and
 #    the longest freeze of the event loop during whole jobs;
 #  - frontend_bench under Xvfb: results of 1, 10 and 30 MB (numbers and text),
