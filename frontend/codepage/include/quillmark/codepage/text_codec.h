@@ -69,7 +69,7 @@ public:
     QString take();
 
 private:
-    const TextCodec& m_codec;
+    TextCodec m_codec;
     QString m_text;
     bool m_afterLineEndStart = false; // the last piece ended with the line end's first byte
 };
