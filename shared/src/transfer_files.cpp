@@ -69,8 +69,7 @@ bool reset_transfer_file(const std::filesystem::path& folder, std::string_view n
     // system a transaction (on ext4, with online discard, milliseconds for
     // each), and the window wipes all three at its start and at every mode
     // switch, when they nearly always hold nothing but the line end.
-    const std::filesystem::path path = folder / name;
-    if (holdsAlready(path, kLineEnd))
+    if (holdsAlready(folder / name, kLineEnd))
         return true;
     return writeTransferFile(folder, name, kLineEnd);
 }
