@@ -7,6 +7,7 @@
 //
 // The input's length picks the code page, so that every input meets several.
 #include "code_pages.h"
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/rich_text_reader.h"
 
@@ -59,7 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype piece = 1 + static_cast<qsizetype>(size % 13);
     for (qsizetype at = 0; at < bytes.size(); at += piece)
         lines.add(bytes.sliced(at, std::min(piece, bytes.size() - at)));
-    if (lines.take() != model) {
+    // Held compact, as the window holds it, it reads as the same text in every form.
+    const CompactText held = lines.take();
+    const qsizetype middle = model.size() / 2;
+    if (held.toString() != model || held.toUtf8() != model.toUtf8() || held.mid(middle) != model.mid(middle)
+        || held.count(u'\n', middle, model.size()) != QStringView(model).mid(middle).count(u'\n')
+        || held.indexOf(u'\n', middle) != model.indexOf(u'\n', middle)) {
         std::fprintf(stderr, "a plain result decoded in pieces of %lld differs from its bytes' characters\n",
             static_cast<long long>(piece));
         std::abort();

@@ -4,6 +4,7 @@
 // layout costs most of a run: rtf_reader_fuzzer tries the reader alone on many more
 // inputs, and this target the layout and the shaping of plain text for the box.
 #include "code_pages.h"
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
@@ -35,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // joined or not. What the box is given is the text's characters and a block end for
     // each one inserted into a run without a blank. Shaping a long paragraph costs most
     // of a run, so one input in four is repeated past that length; the others are
-    // shaped as they are.
-    const QString text = codec.decodeLines(bytes);
+    // shaped as they are, held as the window holds a result: as its bytes.
+    LineDecoder decoder(codec);
+    decoder.add(bytes);
+    const CompactText decoded = decoder.take();
+    const QString text = decoded.toString();
     const bool repeated = size / 2 % 4 == 0 && !text.isEmpty();
-    const QString shownText = repeated ? text.repeated(richtext::DisplayLines::kLongParagraph / text.size() + 1) : text;
+    const CompactText shownText
+        = repeated ? CompactText(text.repeated(richtext::DisplayLines::kLongParagraph / text.size() + 1)) : decoded;
     QList<int> insertedEnds;
     richtext::DisplayLines lines(shownText, document.defaultFont(), 440, size % 2 == 1, insertedEnds);
     qsizetype shown = 0;

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -56,6 +57,9 @@ int largeChild(const QString& kind, qsizetype size)
         expected = QString::fromLatin1(result);
     }
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // What another program pasting the result is given: the clipboard is
+    // checked in that form, so that the check makes no copy of the window's own.
+    const QByteArray expectedUtf8 = expected.toUtf8();
     settle(300);
 
     // The expected text is this benchmark's own: it counts in the idle figure.
@@ -70,7 +74,7 @@ int largeChild(const QString& kind, qsizetype size)
     timer->installEventFilter(&watch);
     QClipboard* clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::dataChanged, text1, [&] {
-        if (clipboardAt < 0 && clipboard->text() == expected)
+        if (clipboardAt < 0 && clipboard->mimeData()->data(QStringLiteral("text/plain")) == expectedUtf8)
             clipboardAt = clock.nsecsElapsed();
     });
     QObject::connect(text1->document(), &QTextDocument::contentsChange, text1,
@@ -95,14 +99,16 @@ int largeChild(const QString& kind, qsizetype size)
     loop.exec();
     monitor.stop();
     timer->removeEventFilter(&watch);
+    // Read before the checks below, which make copies of their own.
+    const long peak = peakResidentKiB();
 
     const bool textclipExact = textclip->property(kClipTextProperty).toString() == expected;
     const bool shownWhole = text1->document()->characterCount() - 1 >= expected.size();
     const auto since = [&](qint64 at) { return at < 0 || tick < 0 ? -1.0 : milliseconds(at - tick); };
     std::printf("large %.1f %.1f %.1f %.1f %.1f %.1f %d %d %d\n", since(clipboardAt), since(lastChange),
         milliseconds(monitor.largest(tick)), milliseconds(monitor.largestBusy(tick)),
-        peakReset ? mebibytes(peakResidentKiB() - idle) : -1.0, mebibytes(idle), clipboardAt >= 0 ? 1 : 0,
-        textclipExact ? 1 : 0, shownWhole ? 1 : 0);
+        peakReset ? mebibytes(peak - idle) : -1.0, mebibytes(idle), clipboardAt >= 0 ? 1 : 0, textclipExact ? 1 : 0,
+        shownWhole ? 1 : 0);
     std::fflush(stdout);
     return 0;
 }

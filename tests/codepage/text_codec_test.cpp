@@ -1,5 +1,7 @@
 #include "quillmark/codepage/text_codec.h"
 
+#include "quillmark/codepage/compact_text.h"
+
 #include "qt_strings_print.h"
 
 #include <QSet>
@@ -141,13 +143,14 @@ TEST(LineDecoder, GivesTheWholeFilesTextWhereverThePiecesEnd)
                 lines.add(QByteArrayView(file).first(first));
                 lines.add(QByteArrayView(file).sliced(first, second - first));
                 lines.add(QByteArrayView(file).sliced(second));
-                EXPECT_EQ(lines.take(), whole) << file.toStdString() << " cut at " << first << " and " << second;
+                EXPECT_EQ(lines.take().toString(), whole)
+                    << file.toStdString() << " cut at " << first << " and " << second;
             }
         }
         LineDecoder bytes(codec);
         for (const char byte : file)
             bytes.add(QByteArrayView(&byte, 1));
-        EXPECT_EQ(bytes.take(), whole) << file.toStdString() << " a byte at a time";
+        EXPECT_EQ(bytes.take().toString(), whole) << file.toStdString() << " a byte at a time";
     }
 }
 

@@ -22,7 +22,7 @@ constexpr qreal kBoxWidth = 440; // about the result box's width
 QList<int> showShaped(QTextDocument& document, const QString& text, bool joinLines)
 {
     QList<int> insertedEnds;
-    DisplayLines lines(text, document.defaultFont(), kBoxWidth, joinLines, insertedEnds);
+    DisplayLines lines(quillmark::CompactText(text), document.defaultFont(), kBoxWidth, joinLines, insertedEnds);
     QTextCursor cursor(&document);
     while (!lines.atEnd())
         cursor.insertText(lines.next(16384));

@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QOperatingSystemVersion>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace quillmark::frontend {
 
@@ -25,6 +29,34 @@ QByteArray dwordZero()
     return QByteArray(4, '\0');
 }
 
+// Plain text that is made when it is asked for, from a text shared with the
+// window, in the form asked for.
+class TextData final : public QMimeData {
+public:
+    explicit TextData(CompactText text) : m_text(std::move(text)) {}
+
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == kPlainText || QMimeData::hasFormat(mimeType);
+    }
+
+    QStringList formats() const override { return QStringList{kPlainText} + QMimeData::formats(); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType != kPlainText)
+            return QMimeData::retrieveData(mimeType, type);
+        if (type.id() == QMetaType::QByteArray)
+            return m_text.toUtf8();
+        return m_text.toString();
+    }
+
+private:
+    static inline const QString kPlainText = QStringLiteral("text/plain");
+    CompactText m_text;
+};
+
 } // namespace
 
 ClipboardConventions systemClipboardConventions()
@@ -34,10 +66,9 @@ ClipboardConventions systemClipboardConventions()
         : ClipboardConventions::Freedesktop;
 }
 
-std::unique_ptr<QMimeData> clipboardData(const QString& text, bool secret, ClipboardConventions conventions)
+std::unique_ptr<QMimeData> clipboardData(const CompactText& text, bool secret, ClipboardConventions conventions)
 {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(text);
+    auto data = std::make_unique<TextData>(text);
     if (!secret)
         return data;
     switch (conventions) {
@@ -55,13 +86,17 @@ std::unique_ptr<QMimeData> clipboardData(const QString& text, bool secret, Clipb
     return data;
 }
 
-bool putOnClipboard(const QString& text, bool secret)
+bool putOnClipboard(const CompactText& text, bool secret)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    // The clipboard takes ownership of the data.
-    clipboard->setMimeData(clipboardData(text, secret, systemClipboardConventions()).release());
-    return clipboard->text() == text;
+    // The clipboard takes ownership of the data. It offers that very data
+    // only while the system's clipboard is ours: where taking it failed, it
+    // offers what the system holds, so no copy of the text need be made to
+    // tell whether it is there.
+    QMimeData* data = clipboardData(text, secret, systemClipboardConventions()).release();
+    clipboard->setMimeData(data);
+    return clipboard->mimeData() == data;
 }
 
 } // namespace quillmark::frontend

@@ -1,6 +1,7 @@
 #include "engine_job.h"
 
 #include "bounded_read.h"
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/main_window.h"
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -66,8 +68,9 @@ ReadResult EngineJob::collect(bool& wiped) const
 ReadResult EngineJob::readResult() const
 {
     // A plain result is decoded as it is read, a piece at a time, so that its
-    // bytes are never held whole beside its text: the text is the one copy of
-    // the result that the feed, Textclip and the clipboard share. Whether it is
+    // bytes are never held whole beside its text: the text, held as one byte a
+    // character, is the one copy of the result that the feed, Textclip and the
+    // clipboard share, besides the box's own. Whether it is
     // rich text shows in the first piece, which is whole up to kFilePiece bytes.
     std::optional<LineDecoder> lines;
     QByteArray document;
@@ -89,8 +92,8 @@ ReadResult EngineJob::readResult() const
     if (!read)
         return {};
     if (rich)
-        return {ReadResult::Kind::RichText, QString(), std::move(document)};
-    return {ReadResult::Kind::Plain, lines ? lines->take() : QString(), QByteArray()};
+        return {ReadResult::Kind::RichText, CompactText(), std::move(document)};
+    return {ReadResult::Kind::Plain, lines ? lines->take() : CompactText(), QByteArray()};
 }
 
 void wipeTransferFiles(const std::filesystem::path& folder)
@@ -143,9 +146,9 @@ void MainWindow::finish_engine_job(EngineMode mode)
 bool MainWindow::endJob(EngineMode mode)
 {
     // The result's own characters, whole, even while the box still lays them
-    // out: one string that Textclip and the clipboard share with the feed.
-    const QString text = ResultFeed::of(*m_text1).text();
-    m_textclip->setProperty(kClipTextProperty, text);
+    // out: one text that Textclip and the clipboard share with the feed.
+    const CompactText text = ResultFeed::of(*m_text1).text();
+    m_textclip->setProperty(kClipTextProperty, QVariant::fromValue(text));
     bool done = true;
     if (m_autoclip->isChecked())
         done = putOnClipboard(text, mode == EngineMode::Decode);

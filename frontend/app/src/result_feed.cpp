@@ -131,7 +131,7 @@ void ResultFeed::attach()
     });
 }
 
-void ResultFeed::showPlain(QString text)
+void ResultFeed::showPlain(CompactText text)
 {
     stopLoading();
     attach();
@@ -163,7 +163,7 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
     stopLoading();
     attach();
     finish();
-    m_text = QString();
+    m_text = CompactText();
     m_exact = false;
     m_rich = true;
     m_insertedEnds.clear();
@@ -181,7 +181,7 @@ void ResultFeed::clear()
     m_page.setRichText(false);
 }
 
-QString ResultFeed::text() const
+CompactText ResultFeed::text() const
 {
     if (m_exact)
         return m_text;
@@ -256,14 +256,15 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
 // only the first part of it and how to have all of it.
 void ResultFeed::sayWhereTheBoxEnds()
 {
-    const QStringView shown = QStringView(m_text).left(resultPosition(m_shownEnd));
-    const qsizetype lines = m_text.count(u'\n') + (m_text.endsWith(u'\n') ? 0 : 1);
-    const qsizetype shownLines = shown.count(u'\n');
+    const qsizetype shown = resultPosition(m_shownEnd);
+    const bool lastLineEnded = !m_text.isEmpty() && m_text.at(m_text.size() - 1) == u'\n';
+    const qsizetype lines = m_text.count(u'\n') + (lastLineEnded ? 0 : 1);
+    const qsizetype shownLines = m_text.count(u'\n', 0, shown);
     const QLocale locale;
     QString notice = shownLines > 0 ? QStringLiteral("The box shows the first %1 of the result's %2 lines.")
                                           .arg(locale.toString(shownLines), locale.toString(lines))
                                     : QStringLiteral("The box shows the first %1 of the result's %2 characters.")
-                                          .arg(locale.toString(shown.size()), locale.toString(m_text.size()));
+                                          .arg(locale.toString(shown), locale.toString(m_text.size()));
     notice += QStringLiteral(" Select All and Copy give the whole result.");
     QTextCharFormat look;
     look.setFontItalic(true);
@@ -292,7 +293,7 @@ void ResultFeed::documentChanged()
     stopLoading();
     finish();
     m_exact = false;
-    m_text = QString();
+    m_text = CompactText();
     m_insertedEnds.clear();
 }
 

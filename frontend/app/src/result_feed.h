@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "result_page.h"
 
@@ -31,7 +32,7 @@ struct ReadResult {
         RichText,
     };
     Kind kind = Kind::Unread;
-    QString text; // a plain result's characters
+    CompactText text; // a plain result's characters
     QByteArray document; // a rich-text result's bytes
 };
 
@@ -104,14 +105,14 @@ public:
     // Replaces the box's content with `text`, a plain result: as much as a
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
     // later turns of the event loop. Leaves no undo step.
-    void showPlain(QString text);
+    void showPlain(CompactText text);
     // Replaces the box's content with the rich-text document `bytes` at once,
     // formatted, within the reader's own guards.
     void showRichText(QByteArrayView bytes, const TextCodec& codec);
     // Empties the box, its undo history too.
     void clear();
     // The exact text the box shows or is still being given.
-    QString text() const;
+    CompactText text() const;
     // The exact characters that the box's positions `from` to `to` stand for.
     // A range that reaches the end of the result's part of the box reaches the
     // end of the result, the part still to come or beyond what the box can
@@ -136,7 +137,7 @@ private:
     QPointer<QTextDocument> m_document;
     QTimer m_timer;
     std::unique_ptr<richtext::DisplayLines> m_lines;
-    QString m_text;
+    CompactText m_text;
     bool m_exact = false; // m_text is what the box shows
     bool m_rich = false;
     // The box's positions of the block ends that stand for no character of

@@ -1,11 +1,11 @@
 #include "quillmark/codepage/text_codec.h"
 
-#include "quillmark/transfer_files.h"
+#include "quillmark/codepage/compact_text.h"
+
 #include "single_byte_tables.h"
 
 #include <QSet>
 
-#include <utility>
 
 namespace quillmark {
 
@@ -41,50 +41,7 @@ QString TextCodec::decodeLines(QByteArrayView bytes) const
 {
     LineDecoder lines(*this, bytes.size());
     lines.add(bytes);
-    return lines.take();
-}
-
-// A line end is the transfer files' (kLineEnd) or its first character alone; its
-// second alone decodes to '\n' as it is.
-static_assert(kLineEnd.size() == 2);
-
-LineDecoder::LineDecoder(const TextCodec& codec, qsizetype expectedBytes) : m_codec(codec)
-{
-    m_text.reserve(expectedBytes);
-}
-
-void LineDecoder::add(QByteArrayView piece)
-{
-    if (piece.isEmpty())
-        return;
-    const char* in = piece.data();
-    const char* const end = in + piece.size();
-    if (m_afterLineEndStart && *in == kLineEnd[1])
-        ++in;
-    m_afterLineEndStart = piece.back() == kLineEnd[0];
-    if (in == end)
-        return;
-    const qsizetype start = m_text.size();
-    // Within the memory taken already, the size grows without a copy.
-    m_text.resize(start + (end - in));
-    QChar* out = m_text.data() + start;
-    while (in != end) {
-        const auto byte = static_cast<unsigned char>(*in++);
-        if (byte == static_cast<unsigned char>(kLineEnd[0])) {
-            if (in != end && *in == kLineEnd[1])
-                ++in;
-            *out++ = u'\n';
-        } else {
-            *out++ = QChar(m_codec.toUnicode(byte));
-        }
-    }
-    m_text.truncate(out - m_text.constData());
-}
-
-QString LineDecoder::take()
-{
-    m_afterLineEndStart = false;
-    return std::exchange(m_text, QString());
+    return lines.take().toString();
 }
 
 int TextCodec::byteOf(char16_t unit) const

@@ -1,10 +1,11 @@
 #include "quillmark/richtext/box_layout.h"
 
+#include <utility>
+
 namespace quillmark::richtext {
 
-DisplayLines::DisplayLines(
-    const QString& text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds)
-    : m_text(text), m_metrics(font), m_width(width), m_joinLines(joinLines), m_insertedEnds(insertedEnds)
+DisplayLines::DisplayLines(CompactText text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds)
+    : m_text(std::move(text)), m_metrics(font), m_width(width), m_joinLines(joinLines), m_insertedEnds(insertedEnds)
 {
     m_advances.fill(-1);
 }
@@ -26,7 +27,7 @@ QString DisplayLines::next(qsizetype size)
                 appendLine(chunk);
                 continue;
             }
-            chunk.append(QStringView(m_text).mid(m_pos, m_paragraphEnd - m_pos));
+            m_text.appendTo(chunk, m_pos, m_paragraphEnd - m_pos);
             m_blockChars += m_paragraphEnd - m_pos;
             m_pos = m_paragraphEnd;
         }
@@ -78,7 +79,7 @@ void DisplayLines::appendLine(QString& chunk)
             break;
     }
     if (i == m_paragraphEnd) {
-        chunk.append(QStringView(m_text).mid(m_pos, i - m_pos));
+        m_text.appendTo(chunk, m_pos, i - m_pos);
         m_blockChars += i - m_pos;
         m_pos = i;
         return;
@@ -87,10 +88,10 @@ void DisplayLines::appendLine(QString& chunk)
     m_blockChars += next - m_pos;
     if (m_blockChars < kBlockChars) {
         // The box wraps here by itself.
-        chunk.append(QStringView(m_text).mid(m_pos, next - m_pos));
+        m_text.appendTo(chunk, m_pos, next - m_pos);
     } else {
         // The blank, if any, gives its place to the block's end.
-        chunk.append(QStringView(m_text).mid(m_pos, (blank >= m_pos ? blank : i) - m_pos));
+        m_text.appendTo(chunk, m_pos, (blank >= m_pos ? blank : i) - m_pos);
         if (blank < m_pos)
             m_insertedEnds.append(static_cast<int>(i + m_insertedEnds.size()));
         endBlock(chunk);

@@ -56,22 +56,4 @@ private:
     const char16_t* m_highHalf; // the characters of bytes 0x80 to 0xFF
 };
 
-// decodeLines() a piece at a time, for a file read in pieces, so that its bytes
-// need not be held whole beside its text: a CR that ends one piece and the LF
-// that begins the next are one line end.
-class LineDecoder {
-public:
-    // `expectedBytes`: how many bytes are likely to come, to take the text's memory at once.
-    explicit LineDecoder(const TextCodec& codec, qsizetype expectedBytes = 0);
-
-    void add(QByteArrayView piece);
-    // The text of every piece added, as decodeLines() gives it for their bytes one after another.
-    QString take();
-
-private:
-    TextCodec m_codec;
-    QString m_text;
-    bool m_afterLineEndStart = false; // the last piece ended with the line end's first byte
-};
-
 } // namespace quillmark

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillmark/codepage/compact_text.h"
+
 #include <QFontMetricsF>
 #include <QList>
 #include <QString>
@@ -47,8 +49,8 @@ public:
     static constexpr qsizetype kLongParagraph = 32768;
     static constexpr qsizetype kBlockChars = 2048;
 
-    /// Shapes `text`, which must outlive this, for a box wrapping `font` at `width` pixels.
-    DisplayLines(const QString& text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds);
+    /// Shapes `text` (a copy shares its data) for a box wrapping `font` at `width` pixels.
+    DisplayLines(CompactText text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds);
 
     /// Whether the whole text has been given.
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -61,7 +63,7 @@ private:
     void endBlock(QString& chunk);
     void appendLine(QString& chunk);
 
-    const QString& m_text;
+    CompactText m_text;
     QFontMetricsF m_metrics;
     qreal m_width;
     bool m_joinLines;
