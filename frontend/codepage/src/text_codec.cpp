@@ -1,11 +1,9 @@
 #include "quillmark/codepage/text_codec.h"
 
 #include "quillmark/codepage/compact_text.h"
-
 #include "single_byte_tables.h"
 
 #include <QSet>
-
 
 namespace quillmark {
 
