@@ -188,15 +188,15 @@ CompactText ResultFeed::text() const
     return richtext::boxText(*m_box.document());
 }
 
-QString ResultFeed::textAt(int from, int to) const
+CompactText ResultFeed::textAt(int from, int to) const
 {
     if (!m_exact)
         return richtext::boxText(*m_box.document(), from, to);
     if (from >= to)
-        return QString();
+        return CompactText();
     const qsizetype start = resultPosition(std::min(from, m_shownEnd));
     const qsizetype end = to >= m_shownEnd ? m_text.size() : resultPosition(to);
-    return m_text.mid(start, end - start);
+    return m_text.part(start, end - start);
 }
 
 qsizetype ResultFeed::resultPosition(int position) const

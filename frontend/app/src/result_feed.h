@@ -117,7 +117,7 @@ public:
     // A range that reaches the end of the result's part of the box reaches the
     // end of the result, the part still to come or beyond what the box can
     // lay out included.
-    QString textAt(int from, int to) const;
+    CompactText textAt(int from, int to) const;
     // Whether the box shows a rich-text result, formatted.
     bool showsRichText() const { return m_rich; }
 

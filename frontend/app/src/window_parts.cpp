@@ -1,5 +1,6 @@
 #include "window_parts.h"
 
+#include "quillmark/frontend/clipboard.h"
 #include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
 
@@ -10,6 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTimer>
+
+#include <memory>
 
 namespace quillmark::frontend {
 
@@ -66,12 +69,14 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
     const ResultFeed* feed = ResultFeed::find(*this);
-    auto* copy = new QMimeData;
-    copy->setText(feed != nullptr ? feed->textAt(from, to) : richtext::boxText(*document(), from, to));
+    const CompactText text
+        = feed != nullptr ? feed->textAt(from, to) : CompactText(richtext::boxText(*document(), from, to));
+    // Data that shares the result's own text, as the clipboard's does when a job hands it on.
+    std::unique_ptr<QMimeData> copy = clipboardData(text, false, systemClipboardConventions());
     // A formatted result keeps its looks for the programs that take them.
     if (feed != nullptr && feed->showsRichText())
         copy->setHtml(QTextDocumentFragment(cursor).toHtml());
-    return copy;
+    return copy.release();
 }
 
 QString caption(EngineMode mode)

@@ -90,6 +90,16 @@ QString CompactText::mid(qsizetype from, qsizetype length) const
     return part;
 }
 
+CompactText CompactText::part(qsizetype from, qsizetype length) const
+{
+    clip(from, length);
+    if (from == 0 && length == size())
+        return *this;
+    if (!m_narrow)
+        return m_wide.mid(from, length);
+    return CompactText(m_bytes.mid(from, length), m_codec);
+}
+
 QString CompactText::toString() const
 {
     if (!m_narrow)

@@ -43,6 +43,8 @@ public:
     void appendTo(QString& out, qsizetype from, qsizetype length = -1) const;
     /// The units from `from`, `length` of them (to the end if negative).
     QString mid(qsizetype from, qsizetype length = -1) const;
+    /// The same, held in the same form: the whole shares this one's data.
+    CompactText part(qsizetype from, qsizetype length = -1) const;
     /// The whole text as a QString: shared, not copied, when it is held as one.
     QString toString() const;
     /// The whole text in UTF-8: shared, not copied, when it is held as ASCII bytes.
