@@ -57,6 +57,7 @@ TEST(CompactText, ReadsAsTheTextItHolds)
                 EXPECT_EQ(held.indexOf(unit, from), model.indexOf(unit, from)) << "from " << from;
             for (qsizetype to = from; to <= model.size(); ++to) {
                 EXPECT_EQ(held.mid(from, to - from), model.mid(from, to - from)) << from << " to " << to;
+                EXPECT_EQ(held.part(from, to - from).toString(), model.mid(from, to - from)) << from << " to " << to;
                 EXPECT_EQ(held.count(u'\n', from, to), QStringView(model).sliced(from, to - from).count(u'\n'))
                     << from << " to " << to;
             }
@@ -82,6 +83,8 @@ TEST(CompactText, AsciiBytesAreTheirOwnUtf8)
 {
     const CompactText held(QByteArray(100000, '7'), TextCodec());
     EXPECT_TRUE(held.toUtf8().isSharedWith(held.toUtf8()));
+    // A hand copy of all of it, too.
+    EXPECT_TRUE(held.part(0).toUtf8().isSharedWith(held.toUtf8()));
 }
 
 // Textclip keeps the text in a property: read as a string, it is the text.
