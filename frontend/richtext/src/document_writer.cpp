@@ -51,11 +51,14 @@ DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize)
 {
     // Loading replaces the content the way setPlainText() does: no undo step is kept (it
     // would hold a second copy of everything), and a box showing the document is told of
-    // the change once, at the end, instead of once for every run of text.
+    // the change once, at the end, instead of once for every run of text. The document
+    // is emptied inside the edit too, so that the change reads as all new: the box's
+    // layout then lays it out a step per turn of the event loop, as it does
+    // setPlainText()'s, instead of all of it before the load returns.
     m_document.setUndoRedoEnabled(false);
-    m_document.clear();
     m_cursor = QTextCursor(&m_document);
     m_cursor.beginEditBlock();
+    m_document.clear();
     if (m_width <= 0)
         m_width = HeightGuard::defaultWidth;
 }
