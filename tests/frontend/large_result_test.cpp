@@ -4,6 +4,8 @@
 // next job's result.
 
 #include "quillmark/richtext/box_layout.h"
+#include "quillmark/richtext/box_text.h"
+#include "quillmark/richtext/rich_text_reader.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -99,6 +101,8 @@ private slots:
     void jobStartedWhileALargeResultIsShown();
     void windowUsedWhileTheResultIsRead_data();
     void windowUsedWhileTheResultIsRead();
+    void longRichTextComesInParts_data();
+    void longRichTextComesInParts();
 };
 
 void LargeResultTest::largeResultArrivesWhole_data()
@@ -453,6 +457,77 @@ void LargeResultTest::windowUsedWhileTheResultIsRead()
     QCOMPARE(clipboardText(), nextShown);
     QTest::qWait(300);
     QCOMPARE(text1->toPlainText(), nextShown);
+}
+
+void LargeResultTest::longRichTextComesInParts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("left to come in") << "";
+    QTest::newRow("typed into the box while it comes") << "type";
+    QTest::newRow("Clear All while it comes") << "Clear All";
+}
+
+// A long rich-text result comes into the box a part per turn of the event
+// loop; the job ends, and hands the whole text on, once all of it is in. A
+// change to the box meanwhile drops the rest, and the job hands nothing on.
+void LargeResultTest::longRichTextComesInParts()
+{
+    QFETCH(QString, action);
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int paragraph = 0; paragraph < 4000; ++paragraph)
+        rtf += "{\\b Paragraph} " + QByteArray::number(paragraph) + " of a long formatted result\\par\r\n";
+    rtf += '}';
+    const QString whole = richtext::resultText(rtf);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    JobDriver job(fixture, EngineMode::Decode);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), rtf));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    // Each change the load makes, and whether the job had ended when it came.
+    QList<bool> changes;
+    bool acted = false;
+    QObject context;
+    QObject::connect(text1->document(), &QTextDocument::contentsChange, &context, [&] {
+        changes.append(job.button()->isEnabled());
+        if (acted || action.isEmpty() || text1->document()->characterCount() < 2)
+            return;
+        acted = true;
+        // On a later turn than the load's own, as the user's.
+        QTimer::singleShot(0, &context, [&] {
+            if (action == u"type") {
+                text1->moveCursor(QTextCursor::End);
+                QTest::keyClicks(text1, QStringLiteral("!"));
+            } else {
+                QTest::mouseClick(fixture.child<QPushButton>("Command3"), Qt::LeftButton);
+            }
+        });
+    });
+    QVERIFY(job.finish());
+    QVERIFY(changes.size() > 2);
+    QVERIFY(!changes.first());
+    if (action.isEmpty()) {
+        QCOMPARE(clipCopy(fixture).size(), whole.size());
+        QVERIFY(clipCopy(fixture) == whole);
+        QVERIFY(clipboardText() == whole);
+        QCOMPARE(richtext::boxText(*text1->document()), whole);
+        return;
+    }
+    QTRY_VERIFY(acted);
+    QCOMPARE(clipCopy(fixture), QString());
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
+    const QString shown = richtext::boxText(*text1->document());
+    QVERIFY(shown.size() < whole.size());
+    if (action == u"type")
+        QVERIFY(shown.endsWith(u'!'));
+    else
+        QCOMPARE(shown, QString());
+    // Nothing more of it comes.
+    QTest::qWait(200);
+    QCOMPARE(richtext::boxText(*text1->document()), shown);
 }
 
 QTEST_MAIN(LargeResultTest)

@@ -6,6 +6,7 @@
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -58,7 +60,12 @@ ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box), m_page(box)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
-    connect(&m_timer, &QTimer::timeout, this, [this] { feed(kTurnNanoseconds, 1); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_richLoad)
+            readRichTextPart();
+        else
+            feed(kTurnNanoseconds, 1);
+    });
 }
 
 ResultFeed::~ResultFeed()
@@ -86,12 +93,15 @@ void ResultFeed::load(std::function<ReadResult()> read, const TextCodec& codec, 
 
 void ResultFeed::stopLoading()
 {
-    if (!m_reader)
+    if (!isLoading())
         return;
-    m_reader->wait();
-    m_reader.reset();
-    // Its answer, if already posted, is no longer this load's.
-    ++m_load;
+    if (m_reader) {
+        m_reader->wait();
+        m_reader.reset();
+        // Its answer, if already posted, is no longer this load's.
+        ++m_load;
+    }
+    dropRichText();
     if (auto then = std::exchange(m_then, nullptr))
         then(Loading::Dropped);
 }
@@ -110,9 +120,9 @@ void ResultFeed::loaded(quint64 load, ReadResult result)
         showPlain(std::move(result.text));
         break;
     case ReadResult::Kind::RichText:
-        showRichText(result.document, m_codec);
-        result.document = QByteArray();
-        break;
+        // The load ends when the whole document is in the box.
+        showRichTextInParts(std::move(result.document), m_codec, then);
+        return;
     }
     if (then)
         then(result.kind == ReadResult::Kind::Unread ? Loading::Unread : Loading::Shown);
@@ -171,6 +181,61 @@ void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
     richtext::loadDocument(*m_document, bytes, codec);
     m_inserting = false;
     m_page.setRichText(true);
+}
+
+void ResultFeed::showRichTextInParts(QByteArray bytes, const TextCodec& codec, std::function<void(Loading)> then)
+{
+    stopLoading();
+    attach();
+    finish();
+    m_text = CompactText();
+    m_exact = false;
+    m_rich = true;
+    m_insertedEnds.clear();
+    m_richBytes = std::move(bytes);
+    m_inserting = true;
+    m_richLoad = std::make_unique<richtext::DocumentLoader>(*m_document, m_richBytes, codec);
+    m_inserting = false;
+    m_page.setRichText(true);
+    m_then = std::move(then);
+    m_richBudget = kTurnNanoseconds / 4;
+    readRichTextPart();
+}
+
+// Reads a part of a rich-text result into the box: reading for m_richBudget,
+// then the box lays out what was read. The next part's budget is sized so that
+// the two take about half a turn.
+void ResultFeed::readRichTextPart()
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_inserting = true;
+    const bool done = m_richLoad->step(QDeadlineTimer(std::chrono::nanoseconds(m_richBudget)));
+    m_inserting = false;
+    if (done) {
+        m_richLoad.reset();
+        m_richBytes = QByteArray();
+        if (auto then = std::exchange(m_then, nullptr))
+            then(Loading::Shown);
+        return;
+    }
+    const double spent = static_cast<double>(std::max<qint64>(clock.nsecsElapsed(), 1));
+    const double share = static_cast<double>(kTurnNanoseconds) / 2 / spent;
+    m_richBudget = std::clamp<qint64>(
+        static_cast<qint64>(static_cast<double>(m_richBudget) * share), kTurnNanoseconds / 24, kTurnNanoseconds / 2);
+    m_timer.start();
+}
+
+void ResultFeed::dropRichText()
+{
+    if (!m_richLoad)
+        return;
+    m_timer.stop();
+    // The loader finishes the document as far as it was read: the feed's own change.
+    m_inserting = true;
+    m_richLoad.reset();
+    m_inserting = false;
+    m_richBytes = QByteArray();
 }
 
 void ResultFeed::clear()

@@ -20,7 +20,8 @@ class QThread;
 
 namespace quillmark::richtext {
 class DisplayLines;
-}
+class DocumentLoader;
+} // namespace quillmark::richtext
 
 namespace quillmark::frontend {
 
@@ -67,7 +68,11 @@ struct ReadResult {
 // A result can also be read and decoded on a thread of its own (load()), so
 // that no turn of the event loop waits on the file or on the decoding of tens
 // of megabytes; what ends a feed drops a load still under way, and so does
-// stopLoading().
+// stopLoading(). A rich-text result that load() brings is read into the box a
+// part per turn of the event loop, each part a few milliseconds of reading
+// and layout, and the load ends when all of it is in: a megabyte of RTF read
+// at once froze the window for half a second. A change to the box by anything
+// else drops it there, as it ends a feed.
 //
 // A rich-text result is shown on its own page (ResultPage) until the box is
 // given a plain result or emptied with clear(); the user's own edits keep it.
@@ -97,10 +102,11 @@ public:
     // dropped first.
     void load(std::function<ReadResult()> read, const TextCodec& codec, std::function<void(Loading)> then);
     // Waits for a load under way to stop reading and drops it, calling its
-    // `then` with Loading::Dropped. Nothing reads after this returns.
+    // `then` with Loading::Dropped; a rich-text result is left in the box as
+    // far as it was read. Nothing reads after this returns.
     void stopLoading();
     // Whether a load is under way.
-    bool isLoading() const { return m_reader != nullptr; }
+    bool isLoading() const { return m_reader != nullptr || m_richLoad != nullptr; }
 
     // Replaces the box's content with `text`, a plain result: as much as a
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
@@ -125,6 +131,11 @@ private:
     explicit ResultFeed(QTextEdit& box);
     void attach();
     void feed(qint64 budgetNanoseconds, qsizetype atLeast);
+    // Starts reading a rich-text result into the box a part at a time; `then` is called when it is all in.
+    void showRichTextInParts(QByteArray bytes, const TextCodec& codec, std::function<void(Loading)> then);
+    void readRichTextPart();
+    // Ends a rich-text load where it stands.
+    void dropRichText();
     void finish();
     void sayWhereTheBoxEnds();
     void documentChanged();
@@ -150,6 +161,9 @@ private:
     qsizetype m_slice = 16384;
     qreal m_lineHeight = 1;
     std::unique_ptr<QThread> m_reader;
+    QByteArray m_richBytes; // the document m_richLoad reads
+    std::unique_ptr<richtext::DocumentLoader> m_richLoad;
+    qint64 m_richBudget = 0; // nanoseconds of reading a part is given
     std::function<void(Loading)> m_then;
     TextCodec m_codec;
     quint64 m_load = 0; // which load is under way; a later one's number is larger

@@ -115,17 +115,22 @@ void DocumentWriter::breakLine(const CharStyle& chars, const ParaStyle& para)
     add(u'\u2029', chars, para);
 }
 
-void DocumentWriter::finish(const ParaStyle& para)
+void DocumentWriter::pause()
 {
-    if (m_finished)
+    if (m_finished || m_paused)
         return;
-    m_finished = true;
-    applyBlockFormat(para);
     flushRun();
-    // Long runs without a break opportunity are wrapped anywhere, which Qt does in linear
-    // time; other text at word boundaries, as a box does by default. Chosen inside the
-    // edit, before the layout that the new content causes, so that Qt never wraps a long
-    // run word-wise.
+    applyWrapMode();
+    m_cursor.endEditBlock();
+    m_paused = true;
+}
+
+// Long runs without a break opportunity are wrapped anywhere, which Qt does in linear
+// time; other text at word boundaries, as a box does by default. Chosen inside the
+// edit, before the layout that the new content causes, so that Qt never wraps a long
+// run word-wise.
+void DocumentWriter::applyWrapMode()
+{
     QTextOption option = m_document.defaultTextOption();
     const auto mode
         = m_breaks.longUnbrokenRun() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -133,6 +138,25 @@ void DocumentWriter::finish(const ParaStyle& para)
         option.setWrapMode(mode);
         m_document.setDefaultTextOption(option);
     }
+}
+
+void DocumentWriter::resume()
+{
+    if (!m_paused)
+        return;
+    m_cursor.beginEditBlock();
+    m_paused = false;
+}
+
+void DocumentWriter::finish(const ParaStyle& para)
+{
+    if (m_finished)
+        return;
+    resume();
+    m_finished = true;
+    applyBlockFormat(para);
+    flushRun();
+    applyWrapMode();
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(m_undo);
 }
@@ -157,6 +181,7 @@ void DocumentWriter::add(char16_t unit, const CharStyle& chars, const ParaStyle&
     if (m_run.isEmpty())
         m_runChars = look;
     m_run.append(QChar(unit));
+    m_atBlockStart = unit == u'\u2029';
 }
 
 // `look` is the character's look as shown.

@@ -92,9 +92,23 @@ public:
     void breakLine(const CharStyle& chars, const ParaStyle& para);
     /// True once the height guard has stopped the writing; what is added after is dropped.
     bool full() const { return m_full; }
+    /// True where a paragraph has just ended (or nothing is written yet): where a pause
+    /// costs the layout no paragraph laid out twice.
+    bool atBlockStart() const { return m_atBlockStart; }
 
     /// Formats the last paragraph as `para`, writes what is pending and hands the document back.
     void finish(const ParaStyle& para);
+    /// Writes what is pending and ends the edit, so that the document is laid out and
+    /// shown as far as it is written, until resume(). Only the first pause reports the
+    /// content as new to the document's layout, which then lays it out a step per turn
+    /// of the event loop; each later one reports what was added since the last, which
+    /// Qt lays out at once. A paragraph is laid out whole each time it changes: pausing
+    /// where atBlockStart() keeps each laid out once.
+    void pause();
+    /// Opens the edit again after pause(), for more writing.
+    void resume();
+    /// Gives up a document that is gone, touching nothing of it: writes nothing more.
+    void abandon() { m_finished = true; }
 
 private:
     /// Appends a unit to the run in its look, if it fits in the height budget.
@@ -107,6 +121,8 @@ private:
     const ParaStyle& shown(const ParaStyle& para);
     /// Inserts the run of text gathered so far.
     void flushRun();
+    /// Sets the document's wrapping for the text written so far.
+    void applyWrapMode();
     /// Gives the block being written the paragraph's look, when it has another.
     void applyBlockFormat(const ParaStyle& para);
     /// The format for a look, made once; past maxCharFormats a simplified one.
@@ -120,6 +136,8 @@ private:
     QTextCursor m_cursor;
     bool m_undo;
     bool m_finished = false;
+    bool m_paused = false;
+    bool m_atBlockStart = true;
     double m_width; // the width the document is laid out at, in pixels
     BreakPlanner m_breaks;
     HeightGuard m_height;

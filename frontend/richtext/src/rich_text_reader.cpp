@@ -19,6 +19,29 @@ void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& 
     RtfInterpreter(writer, rtf, codec).run();
 }
 
+DocumentLoader::DocumentLoader(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec)
+    : m_document(&document), m_writer(std::make_unique<DocumentWriter>(document, rtf.size())),
+      m_interpreter(std::make_unique<RtfInterpreter>(*m_writer, rtf, codec))
+{
+}
+
+DocumentLoader::~DocumentLoader()
+{
+    if (m_document)
+        m_interpreter->finish();
+    else
+        m_writer->abandon();
+}
+
+bool DocumentLoader::step(const QDeadlineTimer& deadline)
+{
+    m_writer->resume();
+    if (m_interpreter->runUntil(deadline))
+        return true;
+    m_writer->pause();
+    return false;
+}
+
 QString resultText(QByteArrayView bytes, const TextCodec& codec)
 {
     if (!looksLikeRtf(bytes))

@@ -23,7 +23,34 @@ RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, con
 
 void RtfInterpreter::run()
 {
-    while (!m_writer.full()) {
+    static_cast<void>(runUntil(QDeadlineTimer(QDeadlineTimer::Forever)));
+}
+
+bool RtfInterpreter::runUntil(const QDeadlineTimer& deadline)
+{
+    // Reading the clock costs more than most tokens: it is read every so many, and
+    // every so many bytes of a long run of text. Once the deadline has passed, the
+    // reading stops where the next paragraph begins.
+    constexpr int tokensPerLook = 64;
+    constexpr std::size_t bytesPerLook = 4096;
+    int sinceLook = 0;
+    bool late = false;
+    while (!m_finished && !m_writer.full()) {
+        if (++sinceLook == tokensPerLook) {
+            sinceLook = 0;
+            late = late || deadline.hasExpired();
+        }
+        // A paragraph is laid out whole each time the reading stops in it: it stops between two.
+        if (late && m_writer.atBlockStart())
+            return false;
+        if (!m_textLeft.empty()) {
+            const std::string_view part = m_textLeft.substr(0, bytesPerLook);
+            m_textLeft.remove_prefix(part.size());
+            for (const char byte : part)
+                textByte(static_cast<unsigned char>(byte));
+            sinceLook = tokensPerLook - 1;
+            continue;
+        }
         const RtfToken token = m_tokens.next();
         if (token.kind == RtfToken::Kind::End)
             break;
@@ -38,7 +65,7 @@ void RtfInterpreter::run()
         case RtfToken::Kind::GroupClose:
             if (!closeGroup()) {
                 finish();
-                return;
+                return true;
             }
             break;
         case RtfToken::Kind::Word:
@@ -52,8 +79,7 @@ void RtfInterpreter::run()
                 codedByte(static_cast<unsigned char>(token.byte));
             break;
         case RtfToken::Kind::Text:
-            for (const char byte : token.text)
-                textByte(static_cast<unsigned char>(byte));
+            m_textLeft = token.text;
             break;
         case RtfToken::Kind::Binary:
             // The whole of the data counts as one fallback character.
@@ -63,6 +89,7 @@ void RtfInterpreter::run()
         }
     }
     finish();
+    return true;
 }
 
 // A group deeper than maxGroupDepth is dropped with all it holds.
@@ -342,6 +369,9 @@ void RtfInterpreter::resetColor()
 
 void RtfInterpreter::finish()
 {
+    if (m_finished)
+        return;
+    m_finished = true;
     flushLeadByte();
     flushDeferredParagraph();
     flushPendingSurrogate();

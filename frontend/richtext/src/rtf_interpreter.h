@@ -12,9 +12,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QSet>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace quillmark::richtext {
@@ -35,6 +37,12 @@ public:
 
     /// Reads the whole document (or until the writer is full) and finishes the writer.
     void run();
+    /// Reads on where the last call stopped until `deadline` has passed (checked every
+    /// few tokens) and a paragraph has ended; true once it has read all run() would and
+    /// finished the writer.
+    [[nodiscard]] bool runUntil(const QDeadlineTimer& deadline);
+    /// Finishes the writer where the reading stands; nothing is read after.
+    void finish();
 
 private:
     enum class Destination : std::uint8_t {
@@ -95,8 +103,6 @@ private:
     void commitColor();
     /// Starts a new colour table entry.
     void resetColor();
-    /// Writes what is pending and finishes the writer.
-    void finish();
 
     // Characters and breaks (rtf_interpreter.cpp).
     /// The character of \uN, handed to the UnitAssembler.
@@ -148,6 +154,8 @@ private:
     qsizetype m_skipDepth = 0; // open groups inside a skipped one, itself included
     bool m_starred = false; // \* seen: the next word names an optional destination
     std::size_t m_lookAheadBudget; // bytes that looking ahead for \ud may still read
+    std::string_view m_textLeft; // the part of a run of text still to read
+    bool m_finished = false;
 
     int m_defaultFont = -1;
     // The font table entry being read.

@@ -3,7 +3,11 @@
 #include "quillmark/codepage/text_codec.h"
 
 #include <QByteArrayView>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QTextDocument;
 
@@ -16,6 +20,31 @@ bool looksLikeRtf(QByteArrayView bytes);
 
 /// Replaces the content of `document` with the RTF document `rtf`, whose default code page is that of `codec`.
 void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec = TextCodec());
+
+class DocumentWriter;
+class RtfInterpreter;
+
+/// loadDocument() a part at a time, so that no turn of an event loop waits for all of
+/// a long document: each step reads for a while and leaves what it wrote in the
+/// document, laid out and shown. Nothing else may change the document meanwhile; a
+/// loader dropped before its last step leaves the document as far as it was read, and
+/// one whose document is gone touches nothing.
+class DocumentLoader {
+public:
+    /// Empties `document` for `rtf`, which must outlive the loader.
+    DocumentLoader(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec = TextCodec());
+    DocumentLoader(const DocumentLoader&) = delete;
+    DocumentLoader& operator=(const DocumentLoader&) = delete;
+    ~DocumentLoader();
+
+    /// Reads on until `deadline` has passed; true once the whole document is in.
+    [[nodiscard]] bool step(const QDeadlineTimer& deadline);
+
+private:
+    QPointer<QTextDocument> m_document;
+    std::unique_ptr<DocumentWriter> m_writer;
+    std::unique_ptr<RtfInterpreter> m_interpreter;
+};
 
 // About loadDocument(): it never fails: a broken RTF document shows what could be read.
 // It leaves no undo step. Time is linear in the input and memory a small multiple of
