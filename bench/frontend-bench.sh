@@ -17,7 +17,8 @@
 #    paint of MainWindow;
 #  - frontend_bench on the offscreen platform: loading results, memory, and
 #    the longest freeze of the event loop during whole jobs;
-#  - frontend_bench under Xvfb: results of 1, 10 and 30 MB (numbers and text),
+#  - frontend_bench under Xvfb: results of 1, 10 and 30 MB (numbers and text)
+#    and of 1 MB of RTF,
 #    from the job's tick the time until the clipboard holds the exact result,
 #    the longest event-loop gap and the peak memory, a fresh process each.
 # Prints figures only; nothing is checked. The machine's load is printed

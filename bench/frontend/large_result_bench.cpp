@@ -1,4 +1,4 @@
-// Large results: a prepared message.ect of 1 to 30 MB, loaded by a job whose
+// Large results: a prepared message.ect of 1 to 30 MB (1 MB of RTF), loaded by a job whose
 // engine never runs, in a fresh process each. From the job's timer tick: the
 // time until the clipboard holds the exact result, the time until the result
 // box stops changing, the longest gap of the event loop, and the peak memory
@@ -7,6 +7,7 @@
 #include "bench_support.h"
 #include "benchmarks.h"
 #include "quillmark/frontend/clipboard.h"
+#include "quillmark/richtext/rich_text_reader.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,6 +20,8 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace quillmark::frontend::bench {
 
@@ -38,7 +41,8 @@ double mebibytes(long kibibytes)
 
 int largeChild(const QString& kind, qsizetype size)
 {
-    const bool text = kind == u"text";
+    const bool rich = kind == u"rtf";
+    const bool text = kind == u"text" || rich;
     const EngineMode mode = text ? EngineMode::Decode : EngineMode::Encode;
     Bench bench;
     MainWindow& window = bench.window();
@@ -52,11 +56,10 @@ int largeChild(const QString& kind, qsizetype size)
     timer->setInterval(kDelay);
     QString expected;
     {
-        const QByteArray result = text ? plainText(size) : numbers(size);
+        const QByteArray result = rich ? rtfDocument(size) : text ? plainText(size) : numbers(size);
         bench.writeResult(result);
-        expected = QString::fromLatin1(result);
+        expected = richtext::resultText(result);
     }
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // What another program pasting the result is given: the clipboard is
     // checked in that form, so that the check makes no copy of the window's own.
     const QByteArray expectedUtf8 = expected.toUtf8();
@@ -123,8 +126,13 @@ void largeFigures(int runs)
         qPrintable(QGuiApplication::platformName()), runs);
     std::printf("%-8s %6s %12s %10s %12s %10s %10s %9s %s\n", "result", "size", "clipboard", "shown", "longest gap",
         "busy", "peak +MiB", "idle MiB", "exact: clipboard/Textclip/box whole");
-    for (const char* kind : {"numbers", "text"}) {
-        for (const qsizetype size : {qsizetype(1'000'000), qsizetype(10'000'000), qsizetype(30'000'000)}) {
+    const std::pair<const char*, std::vector<qsizetype>> cases[] = {
+        {"numbers", {1'000'000, 10'000'000, 30'000'000}},
+        {"text", {1'000'000, 10'000'000, 30'000'000}},
+        {"rtf", {1'000'000}},
+    };
+    for (const auto& [kind, sizes] : cases) {
+        for (const qsizetype size : sizes) {
             std::vector<double> figures[6];
             QString exact = QStringLiteral("-");
             for (int run = 0; run < runs; ++run) {

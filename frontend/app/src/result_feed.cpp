@@ -204,7 +204,7 @@ void ResultFeed::showRichTextInParts(QByteArray bytes, const TextCodec& codec, s
 
 // Reads a part of a rich-text result into the box: reading for m_richBudget,
 // then the box lays out what was read. The next part's budget is sized so that
-// the two take about half a turn.
+// the two take about a turn (kTurnNanoseconds).
 void ResultFeed::readRichTextPart()
 {
     QElapsedTimer clock;
@@ -220,9 +220,9 @@ void ResultFeed::readRichTextPart()
         return;
     }
     const double spent = static_cast<double>(std::max<qint64>(clock.nsecsElapsed(), 1));
-    const double share = static_cast<double>(kTurnNanoseconds) / 2 / spent;
+    const double share = static_cast<double>(kTurnNanoseconds) / spent;
     m_richBudget = std::clamp<qint64>(
-        static_cast<qint64>(static_cast<double>(m_richBudget) * share), kTurnNanoseconds / 24, kTurnNanoseconds / 2);
+        static_cast<qint64>(static_cast<double>(m_richBudget) * share), kTurnNanoseconds / 24, kTurnNanoseconds);
     m_timer.start();
 }
 
