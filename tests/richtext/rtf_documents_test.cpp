@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -48,6 +50,59 @@ TEST_P(WrittenDocument, ShowsTheTextItsWriterExtracts)
     EXPECT_EQ(box.toPlainText(), expected);
     // The box's own text differs from Qt's plain text only in keeping no-break spaces.
     EXPECT_EQ(boxText(*box.document()).replace(QChar::Nbsp, u' '), box.toPlainText());
+}
+
+// Read a part at a time, stopping at every paragraph it can, a document is the
+// document read at once, look and all.
+TEST_P(WrittenDocument, ReadInPartsIsTheDocumentReadAtOnce)
+{
+    const QByteArray rtf = readFile(path(".rtf"));
+    ASSERT_FALSE(rtf.isEmpty());
+    QTextDocument atOnce;
+    loadDocument(atOnce, rtf);
+    QTextDocument inParts;
+    int parts = 1;
+    {
+        DocumentLoader loader(inParts, rtf);
+        while (!loader.step(QDeadlineTimer(0)))
+            ++parts;
+    }
+    EXPECT_EQ(inParts.toHtml(), atOnce.toHtml());
+    EXPECT_EQ(boxText(inParts), boxText(atOnce));
+    EXPECT_EQ(inParts.defaultTextOption().wrapMode(), atOnce.defaultTextOption().wrapMode());
+    EXPECT_GT(parts, 1);
+}
+
+// The same for a document whose every paragraph begins with text, so that the
+// reading also stops with a run of text fetched and not yet read, and whose long
+// run without a break changes the wrapping halfway.
+TEST(DocumentLoader, StopsAnywhereAndReadsTheSameDocument)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+    for (int paragraph = 0; paragraph < 600; ++paragraph) {
+        // Up to 70 control words before a paragraph's text: the reader looks at the clock
+        // every 64 tokens, and so it stops at every point of a paragraph's start.
+        rtf += QByteArray("\\i0 ").repeated(paragraph % 71) + "line " + QByteArray::number(paragraph)
+            + " {\\b bold} caf\\'e9 \\u8364?\\par ";
+        if (paragraph == 300)
+            rtf += QByteArray(70000, 'x') + "\\par ";
+    }
+    rtf += '}';
+    QTextDocument atOnce;
+    loadDocument(atOnce, rtf);
+    for (const int budgetMicroseconds : {0, 1, 50}) {
+        QTextDocument inParts;
+        int parts = 1;
+        {
+            DocumentLoader loader(inParts, rtf);
+            while (!loader.step(QDeadlineTimer(std::chrono::microseconds(budgetMicroseconds))))
+                ++parts;
+        }
+        EXPECT_GT(parts, 1) << budgetMicroseconds;
+        EXPECT_EQ(boxText(inParts), boxText(atOnce)) << budgetMicroseconds;
+        EXPECT_EQ(inParts.toHtml(), atOnce.toHtml()) << budgetMicroseconds;
+        EXPECT_EQ(inParts.defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WrittenDocument,
