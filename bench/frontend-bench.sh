@@ -6,11 +6,13 @@
 # Builds what is missing (frontend_bench, frontend_empty_window,
 # frontend_startup_probe, OrvaleQuillmark, Quillmark), then:
 #  - start-up of the real OrvaleQuillmark against an empty Qt main window of
-#    the same size, started by turns under Xvfb with a window manager
-#    (openbox, where installed): from just before the program is started in
-#    a fresh copy of the program folder until its window is viewable, as the
-#    X server reports it (frontend_startup_probe); the median of each and the
-#    median of the pair ratios; then the same with each program started again
+#    the same size and against that window holding a label, a text box and a
+#    button (what any window with text pays for the font system), started by
+#    turns under Xvfb with a window manager (openbox, where installed): from
+#    just before the program is started in a fresh copy of the program folder
+#    until its window is viewable, as the X server reports it
+#    (frontend_startup_probe); the median of each and the medians of the
+#    ratios within each round; then the same with each program started again
 #    and again in one folder, as day-to-day use does. With "startup" as the
 #    third argument, these figures alone. Then, under the same kind of
 #    server, frontend_bench's in-process figure: process start to the first
@@ -53,11 +55,12 @@ echo "load before: $(uptime)"
 echo
 
 # Runs inside the X server, under a window manager where one is installed:
-# starts the real program and the empty window by turns, $runs of each (and
-# one of each first to warm the caches and learn the window's size, not
-# counted), each in a fresh copy of the program folder, the first of each
-# pair changing from pair to pair. Prints one line per pair: the real
-# program's time and the empty window's, in ms.
+# starts the real program, the empty window and the window with text by
+# turns, $runs of each (and one of each first to warm the caches and learn
+# the window's size, not counted), each in a fresh copy of the program
+# folder, the first of each round changing from round to round. Prints one
+# line per round: the real program's time, the empty window's and the window
+# with text's, in ms.
 cat > "$work/startup.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 set -u
@@ -88,22 +91,26 @@ real_once() {
   mkdir -p "$folder" && cp "$frontend" "$engine" "$folder/"
   start_once "$folder" 'Orvale Quillmark' OrvaleQuillmark
 }
+# The empty window; with "text" as $2, the window with text.
 empty_once() {
-  local folder="$work/empty$1"
-  if [ "$folders" = again ]; then folder="$work/empty-again"; fi
+  local folder="$work/empty${2:-}$1"
+  if [ "$folders" = again ]; then folder="$work/empty${2:-}-again"; fi
   mkdir -p "$folder" && cp "$empty" "$folder/"
-  start_once "$folder" "$(basename "$empty")" "$(basename "$empty")" "$width" "$height"
+  start_once "$folder" "$(basename "$empty")" "$(basename "$empty")" "$width" "$height" ${2:+"$2"}
 }
 read -r _ width height <<<"$(real_once 0)"
 echo "window size: ${width}x${height}" >&2
 empty_once 0 >/dev/null
+empty_once 0 text >/dev/null
 for run in $(seq "$runs"); do
-  if [ $((run % 2)) -eq 1 ]; then
-    real_time=$(real_once "$run") empty_time=$(empty_once "$run")
-  else
-    empty_time=$(empty_once "$run") real_time=$(real_once "$run")
+  case $((run % 3)) in
+    1) real_time=$(real_once "$run") empty_time=$(empty_once "$run") text_time=$(empty_once "$run" text) ;;
+    2) empty_time=$(empty_once "$run") text_time=$(empty_once "$run" text) real_time=$(real_once "$run") ;;
+    0) text_time=$(empty_once "$run" text) real_time=$(real_once "$run") empty_time=$(empty_once "$run") ;;
+  esac
+  if [ -n "$real_time" ] && [ -n "$empty_time" ] && [ -n "$text_time" ]; then
+    echo "${real_time%% *} ${empty_time%% *} ${text_time%% *}"
   fi
-  if [ -n "$real_time" ] && [ -n "$empty_time" ]; then echo "${real_time%% *} ${empty_time%% *}"; fi
 done
 SCRIPT
 chmod +x "$work/startup.sh"
@@ -111,7 +118,7 @@ chmod +x "$work/startup.sh"
 for folders in fresh again; do
   xvfb-run -a -s "-screen 0 1024x768x24" "$work/startup.sh" "$frontend" "$engine" "$empty" "$runs" "$work/$folders" \
     "$probe" "$folders" > "$work/startup.txt" 2> "$work/startup-notes.txt"
-  echo "[start-up] real OrvaleQuillmark against an empty Qt window of the same size, by turns, under Xvfb"
+  echo "[start-up] real OrvaleQuillmark against an empty Qt window of the same size and that window with text, by turns, under Xvfb"
   echo "($(grep -E '^(window manager|window size):' "$work/startup-notes.txt" | paste -sd ';' | sed 's/;/, /')):"
   if [ "$folders" = fresh ]; then
     echo "process start (a fresh program folder each) to window viewable, waited for by the X server's notices"
@@ -121,12 +128,15 @@ for folders in fresh again; do
   awk 'function median(v, n,   i, j, t) {
       for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j > 0 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
-    { real[NR] = $1; empty[NR] = $2; ratio[NR] = $1 / $2 }
+    { real[NR] = $1; empty[NR] = $2; text[NR] = $3; ratio[NR] = $1 / $2; textRatio[NR] = $1 / $3; floor[NR] = $3 / $2 }
     END {
-      if (NR == 0) { print "no pair of runs showed both windows"; exit }
+      if (NR == 0) { print "no round of runs showed all three windows"; exit }
       printf "OrvaleQuillmark: median %.1f ms\n", median(real, NR)
       printf "empty Qt window: median %.1f ms\n", median(empty, NR)
-      printf "median of the pair ratios (OrvaleQuillmark / empty): %.2fx over %d pairs\n", median(ratio, NR), NR }' \
+      printf "Qt window with a label, a text box and a button: median %.1f ms\n", median(text, NR)
+      printf "median of the ratios (OrvaleQuillmark / empty): %.2fx over %d rounds\n", median(ratio, NR), NR
+      printf "median of the ratios (OrvaleQuillmark / window with text): %.2fx\n", median(textRatio, NR)
+      printf "median of the ratios (window with text / empty): %.2fx\n", median(floor, NR) }' \
     "$work/startup.txt"
   echo
 done
