@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <array>
 #include <cstdint>

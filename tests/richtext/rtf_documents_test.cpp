@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 

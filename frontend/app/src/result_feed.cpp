@@ -168,21 +168,6 @@ void ResultFeed::showPlain(CompactText text)
     feed(kTurnNanoseconds, kShownAtOnce);
 }
 
-void ResultFeed::showRichText(QByteArrayView bytes, const TextCodec& codec)
-{
-    stopLoading();
-    attach();
-    finish();
-    m_text = CompactText();
-    m_exact = false;
-    m_rich = true;
-    m_insertedEnds.clear();
-    m_inserting = true;
-    richtext::loadDocument(*m_document, bytes, codec);
-    m_inserting = false;
-    m_page.setRichText(true);
-}
-
 void ResultFeed::showRichTextInParts(QByteArray bytes, const TextCodec& codec, std::function<void(Loading)> then)
 {
     stopLoading();

@@ -112,9 +112,6 @@ public:
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
     // later turns of the event loop. Leaves no undo step.
     void showPlain(CompactText text);
-    // Replaces the box's content with the rich-text document `bytes` at once,
-    // formatted, within the reader's own guards.
-    void showRichText(QByteArrayView bytes, const TextCodec& codec);
     // Empties the box, its undo history too.
     void clear();
     // The exact text the box shows or is still being given.
