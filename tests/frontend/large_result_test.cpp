@@ -63,6 +63,16 @@ QByteArray textResult(qsizetype size)
     return result;
 }
 
+// A rich-text result long enough to come into the box in many parts.
+QByteArray longRichText()
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int paragraph = 0; paragraph < 4000; ++paragraph)
+        rtf += "{\\b Paragraph} " + QByteArray::number(paragraph) + " of a long formatted result\\par\r\n";
+    rtf += '}';
+    return rtf;
+}
+
 // The text a box holds, its paragraph and line separators as line ends and
 // every other character as it is.
 QString rawText(const QTextDocument& document)
@@ -103,6 +113,7 @@ private slots:
     void windowUsedWhileTheResultIsRead();
     void longRichTextComesInParts_data();
     void longRichTextComesInParts();
+    void windowGoesWhileRichTextComes();
 };
 
 void LargeResultTest::largeResultArrivesWhole_data()
@@ -473,10 +484,7 @@ void LargeResultTest::longRichTextComesInParts_data()
 void LargeResultTest::longRichTextComesInParts()
 {
     QFETCH(QString, action);
-    QByteArray rtf = "{\\rtf1\\ansi ";
-    for (int paragraph = 0; paragraph < 4000; ++paragraph)
-        rtf += "{\\b Paragraph} " + QByteArray::number(paragraph) + " of a long formatted result\\par\r\n";
-    rtf += '}';
+    const QByteArray rtf = longRichText();
     const QString whole = richtext::resultText(rtf);
 
     WindowFixture fixture;
@@ -528,6 +536,28 @@ void LargeResultTest::longRichTextComesInParts()
     // Nothing more of it comes.
     QTest::qWait(200);
     QCOMPARE(richtext::boxText(*text1->document()), shown);
+}
+
+// The window may go while a rich-text result comes in: what is left of the
+// load touches nothing of it.
+void LargeResultTest::windowGoesWhileRichTextComes()
+{
+    auto fixture = std::make_unique<WindowFixture>();
+    fixture->open();
+    auto* text1 = fixture->child<QTextEdit>("Text1");
+    {
+        JobDriver job(*fixture, EngineMode::Decode);
+        job.start();
+        QVERIFY(fixture->folder.write(QStringLiteral("message.ect"), longRichText()));
+        bool partIn = false;
+        QObject::connect(text1->document(), &QTextDocument::contentsChange, text1,
+            [&] { partIn = text1->document()->characterCount() > 1; });
+        job.tick();
+        QTRY_VERIFY(partIn);
+        QVERIFY(!job.button()->isEnabled());
+    }
+    fixture.reset();
+    QTest::qWait(100);
 }
 
 QTEST_MAIN(LargeResultTest)
