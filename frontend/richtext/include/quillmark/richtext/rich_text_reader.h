@@ -21,6 +21,22 @@ bool looksLikeRtf(QByteArrayView bytes);
 /// Replaces the content of `document` with the RTF document `rtf`, whose default code page is that of `codec`.
 void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec = TextCodec());
 
+// About loadDocument(): it never fails: a broken RTF document shows what could be read.
+// It leaves no undo step. Time is linear in the input and memory a small multiple of
+// it, whatever the input, and so is the box's layout of the result. The document keeps
+// every word: sizes, indents and spacing that would make it taller than Qt can lay out
+// (see kLayoutLimit in box_layout.h) are shown smaller, and only a document that is
+// that tall in plain type is shown up to where it would become too tall; the estimate
+// uses the document's text width, which a box sets to its own. Neither limit touches a
+// document a word processor writes for a message.
+
+/// The text the result box holds for a result file's `bytes`, as boxText() gives it:
+/// an RTF document's text as loadDocument() shows it (at the width of a document of
+/// no box), anything else decoded by `codec` with each line end (CR LF, LF, a lone CR)
+/// as '\n'. What rtf2text prints and the reader's tests compare; the window makes the
+/// same choice when it loads a result (EngineJob::collect).
+QString resultText(QByteArrayView bytes, const TextCodec& codec = TextCodec());
+
 class DocumentWriter;
 class RtfInterpreter;
 
@@ -37,7 +53,7 @@ public:
     DocumentLoader& operator=(const DocumentLoader&) = delete;
     ~DocumentLoader();
 
-    /// Reads on until `deadline` has passed; true once the whole document is in.
+    /// Reads on until `deadline` has passed and a paragraph begins; true once the whole document is in.
     [[nodiscard]] bool step(const QDeadlineTimer& deadline);
 
 private:
@@ -45,21 +61,5 @@ private:
     std::unique_ptr<DocumentWriter> m_writer;
     std::unique_ptr<RtfInterpreter> m_interpreter;
 };
-
-// About loadDocument(): it never fails: a broken RTF document shows what could be read.
-// It leaves no undo step. Time is linear in the input and memory a small multiple of
-// it, whatever the input, and so is the box's layout of the result. The document keeps
-// every word: sizes, indents and spacing that would make it taller than Qt can lay out
-// (see kLayoutLimit in box_layout.h) are shown smaller, and only a document that is
-// that tall in plain type is shown up to where it would become too tall; the estimate
-// uses the document's text width, which a box sets to its own. Neither limit touches a
-// document a word processor writes for a message.
-
-/// The text the result box holds for a result file's `bytes`, as boxText() gives it:
-/// an RTF document's text as loadDocument() shows it (at the width of a document of
-/// no box), anything else decoded by `codec` with each line end (CR LF, LF, a lone CR)
-/// as '\n'. What rtf2text prints and the reader's tests compare; the window makes the
-/// same choice when it loads a result (EngineJob::collect).
-QString resultText(QByteArrayView bytes, const TextCodec& codec = TextCodec());
 
 } // namespace quillmark::richtext
