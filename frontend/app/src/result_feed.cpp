@@ -198,8 +198,7 @@ void ResultFeed::readRichTextPart()
     const bool done = m_richLoad->step(QDeadlineTimer(std::chrono::nanoseconds(m_richBudget)));
     m_inserting = false;
     if (done) {
-        m_richLoad.reset();
-        m_richBytes = QByteArray();
+        dropRichText();
         if (auto then = std::exchange(m_then, nullptr))
             then(Loading::Shown);
         return;

@@ -15,8 +15,8 @@ bool looksLikeRtf(QByteArrayView bytes)
 
 void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec)
 {
-    DocumentWriter writer(document, rtf.size());
-    RtfInterpreter(writer, rtf, codec).run();
+    DocumentLoader loader(document, rtf, codec);
+    static_cast<void>(loader.step(QDeadlineTimer(QDeadlineTimer::Forever)));
 }
 
 DocumentLoader::DocumentLoader(QTextDocument& document, QByteArrayView rtf, const TextCodec& codec)

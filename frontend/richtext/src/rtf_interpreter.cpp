@@ -21,11 +21,6 @@ RtfInterpreter::RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, con
     m_stack.emplace_back();
 }
 
-void RtfInterpreter::run()
-{
-    static_cast<void>(runUntil(QDeadlineTimer(QDeadlineTimer::Forever)));
-}
-
 bool RtfInterpreter::runUntil(const QDeadlineTimer& deadline)
 {
     // Reading the clock costs more than most tokens: it is read every so many, and

@@ -35,11 +35,9 @@ public:
     /// Reads `bytes` into `writer`, with bytes in `defaultCodec` where the document names no code page.
     RtfInterpreter(DocumentWriter& writer, QByteArrayView bytes, const TextCodec& defaultCodec);
 
-    /// Reads the whole document (or until the writer is full) and finishes the writer.
-    void run();
     /// Reads on where the last call stopped until `deadline` has passed (checked every
-    /// few tokens) and a paragraph has ended; true once it has read all run() would and
-    /// finished the writer.
+    /// few tokens) and a paragraph has ended; true once it has read the whole document
+    /// (or until the writer is full) and finished the writer.
     [[nodiscard]] bool runUntil(const QDeadlineTimer& deadline);
     /// Finishes the writer where the reading stands; nothing is read after.
     void finish();
