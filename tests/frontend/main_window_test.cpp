@@ -40,6 +40,7 @@ private slots:
     void labels_data();
     void labels();
     void windowAtStart();
+    void controlsMadeWhenShownAreThoseMadeAtOnce();
     void menus_data();
     void menus();
     void menuBarOrder();
@@ -162,6 +163,50 @@ void MainWindowTest::windowAtStart()
         QCOMPARE(timer->interval(), 1000);
     }
     QCOMPARE(fixture.child<QTimer>("Timer1")->interval(), 10);
+}
+
+void MainWindowTest::controlsMadeWhenShownAreThoseMadeAtOnce()
+{
+    // Every widget in the window as shown: name, class, place, shown or not,
+    // and the key field's echo mode, which the saved settings choose.
+    const auto describe = [](const MainWindow& window) {
+        QStringList lines;
+        for (const QWidget* widget : window.centralWidget()->findChildren<QWidget*>()) {
+            lines << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                         .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                         .arg(widget->x())
+                         .arg(widget->y())
+                         .arg(widget->width())
+                         .arg(widget->height())
+                         .arg(widget->isVisible() ? "shown" : "hidden");
+        }
+        lines.sort();
+        lines << QStringLiteral("echo %1").arg(window.findChild<QLineEdit*>(QStringLiteral("tkey"))->echoMode());
+        return lines;
+    };
+    // Hide Key saved as on: the field made later must still hide the key.
+    const QByteArray pos = QByteArrayLiteral(" 0 \r\n 0 \r\n 1000 \r\n 1 \r\n 0 \r\n 0 \r\n");
+
+    WindowFixture atOnce;
+    QVERIFY(atOnce.folder.write(QStringLiteral("pos"), pos));
+    atOnce.open(false).show();
+    QVERIFY(QTest::qWaitForWindowExposed(&atOnce.window()));
+
+    WindowFixture whenShown;
+    QVERIFY(whenShown.folder.write(QStringLiteral("pos"), pos));
+    MainWindow window(whenShown.folder.path(), whenShown.platform, whenShown.dialogs, MainWindow::Controls::WhenShown);
+    // Sized and placed before any control exists.
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("tkey")), nullptr);
+    QCOMPARE(window.size(), atOnce.window().size());
+    QCOMPARE(window.pos(), atOnce.window().pos());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(describe(window), describe(atOnce.window()));
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("tkey"))->echoMode(), QLineEdit::Password);
+    // Start-up ends as it does in a window made at once: Timer1 moves the
+    // focus on.
+    QTRY_COMPARE(window.focusWidget(), window.findChild<QTextEdit*>(QStringLiteral("Text3")));
 }
 
 void MainWindowTest::menus_data()

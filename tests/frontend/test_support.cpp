@@ -107,7 +107,8 @@ WindowFixture::~WindowFixture() = default;
 
 MainWindow& WindowFixture::open(bool show)
 {
-    m_window = std::make_unique<MainWindow>(folder.path(), platform, dialogs);
+    m_window = std::make_unique<MainWindow>(
+        folder.path(), platform, dialogs, show ? MainWindow::Controls::WhenShown : MainWindow::Controls::AtOnce);
     if (show) {
         m_window->show();
         m_window->activateWindow();

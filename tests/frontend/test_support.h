@@ -30,6 +30,7 @@ public:
     bool canKeepOnTop() const override { return keepOnTop; }
     bool setKeepOnTop(QWidget& window, bool onTop) override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
+    bool sendWindowRequests() override { return m_real.sendWindowRequests(); }
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override { return screens; }
@@ -105,7 +106,8 @@ public:
     ~WindowFixture();
 
     // Builds the window (running its start-up) and, if asked, shows it and
-    // waits until it is active.
+    // waits until it is active. A window to be shown is built as the program
+    // builds it, its controls made as it is first shown.
     MainWindow& open(bool show = true);
     MainWindow& window() { return *m_window; }
     // Closes the window (running its shut-down) and drops it.

@@ -2,6 +2,9 @@
 
 #include "system_fonts.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 namespace quillmark::frontend {
 
 FontWarmUp::FontWarmUp()
@@ -13,6 +16,13 @@ FontWarmUp::FontWarmUp()
 FontWarmUp::~FontWarmUp()
 {
     wait();
+}
+
+void FontWarmUp::listFonts()
+{
+    wait();
+    if (detail::hasFontConfiguration())
+        m_thread = std::thread([] { static_cast<void>(QFontDatabase::families()); });
 }
 
 void FontWarmUp::wait()

@@ -41,7 +41,7 @@ bool isEnter(const QKeyEvent& event)
 
 } // namespace
 
-MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, Controls controls, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
       m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
 {
@@ -50,18 +50,16 @@ MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialo
     // An ordinary frame with a minimise button and a close box, no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    buildControls();
+    buildFrame();
     buildMenus();
     resize(sizeHint());
     // Where the window system opens a new window: centred on the primary screen.
     if (const QList<QRect> areas = platform.screenAreas(); !areas.isEmpty())
         move(centredPosition(areas.first(), frameOf(*this).size(), HalfPixel::AwayFromZero));
     m_normalPosition = pos();
-    m_tkey->setFocus();
-    // Menu shortcuts have to win over the boxes' own keys, whatever has the
-    // focus; the same filter sees the boxes' focus and the key field's keys.
-    qApp->installEventFilter(this);
     startUp();
+    if (controls == Controls::AtOnce)
+        buildControls();
 }
 
 MainWindow::~MainWindow()
@@ -71,13 +69,38 @@ MainWindow::~MainWindow()
     delete m_aboutBox.data();
 }
 
-void MainWindow::buildControls()
+void MainWindow::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    if (visible && m_text1 == nullptr) {
+        // The window system frames and maps the window while the controls are
+        // made; the exposure that paints them comes after, on the event loop.
+        m_platform.sendWindowRequests();
+        buildControls();
+    }
+}
+
+void MainWindow::buildFrame()
 {
     auto* client = new Background(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twipsRect(0, 0, 7350, 4710).size());
     setCentralWidget(client);
 
+    m_te = makeTimer(this, "te", kDefaultDelay);
+    m_td = makeTimer(this, "td", kDefaultDelay);
+    m_timer1 = makeTimer(this, "Timer1", 10);
+    connect(m_te, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Encode); });
+    connect(m_td, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Decode); });
+    connect(m_timer1, &QTimer::timeout, this, [this] {
+        focusBox(m_text3);
+        m_timer1->stop();
+    });
+}
+
+void MainWindow::buildControls()
+{
+    QWidget* client = centralWidget();
     m_text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
     keepToCodePage(*m_text3, textCodec());
     m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"), twipsRect(732, 2100, 1815, 495));
@@ -120,20 +143,24 @@ void MainWindow::buildControls()
     setTabOrder(m_command3, m_text1);
     setTabOrder(m_text1, m_text3);
 
-    m_te = makeTimer(this, "te", kDefaultDelay);
-    m_td = makeTimer(this, "td", kDefaultDelay);
-    m_timer1 = makeTimer(this, "Timer1", 10);
-
     connect(m_command3, &QPushButton::clicked, this, &MainWindow::clearAll);
     connect(m_command2, &QPushButton::clicked, this, [this] { start_engine_job(EngineMode::Encode); });
     connect(m_command1, &QPushButton::clicked, this, [this] { start_engine_job(EngineMode::Decode); });
-    connect(m_te, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Encode); });
-    connect(m_td, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Decode); });
-    connect(m_timer1, &QTimer::timeout, this, [this] {
-        focusBox(m_text3);
-        m_timer1->stop();
-    });
     nameForAccessibility();
+    setHideKey(m_passcar->isChecked());
+
+    // Made inside a shown window, a control shows only when told to.
+    if (client->isVisible()) {
+        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                control->show();
+        }
+    }
+    m_tkey->setFocus();
+    // Menu shortcuts have to win over the boxes' own keys, whatever has the
+    // focus; the same filter sees the boxes' focus and the key field's keys.
+    qApp->installEventFilter(this);
+    m_timer1->start();
 }
 
 void MainWindow::nameForAccessibility()
@@ -228,10 +255,9 @@ void MainWindow::startUp()
     // A value the file does not give leaves what the window has.
     if (const auto delay = posValue(pos, PosValue::Delay))
         setDelay(static_cast<int>(*delay));
-    if (const auto hideKey = posFlag(pos, PosValue::HideKey)) {
+    // The key field, made after this, is hidden as the check mark says.
+    if (const auto hideKey = posFlag(pos, PosValue::HideKey))
         m_passcar->setChecked(*hideKey);
-        setHideKey(*hideKey);
-    }
     if (const auto autoClip = posFlag(pos, PosValue::AutoClip))
         m_autoclip->setChecked(*autoClip);
     if (const auto alwaysOnTop = posFlag(pos, PosValue::AlwaysOnTop)) {
@@ -239,14 +265,14 @@ void MainWindow::startUp()
         setAlwaysOnTop(*alwaysOnTop);
     }
     m_normalPosition = this->pos();
-    m_timer1->start();
 }
 
 void MainWindow::shutDown()
 {
     // Nothing may touch the transfer files after they have been wiped: a
     // finish still reading them stops first.
-    ResultFeed::of(*m_text1).stopLoading();
+    if (m_text1 != nullptr)
+        ResultFeed::of(*m_text1).stopLoading();
     m_te->stop();
     m_td->stop();
     m_timer1->stop();

@@ -2,6 +2,7 @@
 
 #include "start_program.h"
 #include "system_code_page.h"
+#include "window_requests.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -92,6 +93,11 @@ bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)
             window.setFixedSize(window.size());
     }
     return (entries & ~kTrimmableEntries) == SystemMenuEntries{};
+}
+
+bool QtPlatform::sendWindowRequests()
+{
+    return detail::sendWindowRequests();
 }
 
 bool QtPlatform::startProgram(const QString& path, const QString& workingFolder)

@@ -4,13 +4,15 @@
 
 namespace quillmark::frontend {
 
-// Loads the system's font configuration on a thread of its own, so that the
-// work overlaps the connection to the window system: on Linux, reading
-// fontconfig's files and caches costs a window with text more than any other
-// step before its first frame. Start it before QApplication, wait() once that
-// exists and before the first text is measured (else Qt does the same work a
-// second time); the destructor waits too. Where the platform has no such
-// step, it does nothing.
+// Readies the system's fonts on a thread of its own while the window program
+// does other work, in two steps. On Linux these cost a window with text more
+// than anything else before its first frame. First, constructed before
+// QApplication, it loads the font configuration (fontconfig's files and
+// caches) while Qt connects to the window system. Then listFonts(), called
+// once QApplication exists, has Qt list the installed fonts while the window
+// builds its frame and menus: Qt's font database is thread-safe, and the first
+// text measured waits for the list. Where the platform has no such steps, it
+// does nothing. The destructor waits for the thread.
 class FontWarmUp {
 public:
     FontWarmUp();
@@ -18,6 +20,9 @@ public:
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 
+    // Waits for the configuration (else Qt would load it a second time), then
+    // starts the list.
+    void listFonts();
     void wait();
 
 private:

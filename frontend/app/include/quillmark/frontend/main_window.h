@@ -35,7 +35,17 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, QWidget* parent = nullptr);
+    // When the controls inside the window are made. The frame, the menus, the
+    // window's size and place and the settings come first either way.
+    enum class Controls {
+        AtOnce,
+        // Right after the window is first shown, while the window system puts
+        // it on the screen: the first frame painted has them all the same.
+        WhenShown,
+    };
+
+    MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, Controls controls = Controls::AtOnce,
+        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The engine program in the program folder, with the platform's separator.
@@ -51,12 +61,19 @@ public:
     void start_engine_job(EngineMode mode);
     void finish_engine_job(EngineMode mode);
 
+    // Shown for the first time, a window made with Controls::WhenShown makes
+    // its controls.
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The fixed-size client area, empty, and the timers.
+    void buildFrame();
+    // The controls in the client area, as the settings read have them.
     void buildControls();
     // Names and descriptions for screen readers; the controls must exist.
     void nameForAccessibility();

@@ -47,6 +47,13 @@ public:
     // requested entry could be removed.
     virtual bool trim_system_menu(QWidget& window, SystemMenuEntries entries) = 0;
 
+    // Hands the window system the requests made so far, such as a window
+    // shown, instead of leaving them queued until the event loop next waits:
+    // the window system then works on them while the program goes on. True
+    // when there was a queue to send; where requests go out as they are made,
+    // false.
+    virtual bool sendWindowRequests() = 0;
+
     // Starts the program file at the absolute `path` with `workingFolder` as its
     // current folder: no arguments, no shell, minimised and unfocused where the
     // platform has the notion; does not wait for it. True when it started.

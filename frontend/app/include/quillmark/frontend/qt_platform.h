@@ -10,6 +10,7 @@ public:
     bool canKeepOnTop() const override;
     bool setKeepOnTop(QWidget& window, bool onTop) override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
+    bool sendWindowRequests() override;
     bool startProgram(const QString& path, const QString& workingFolder) override;
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override;
