@@ -10,6 +10,7 @@
 // time; it prints figures.
 
 #include "benchmarks.h"
+#include "quillmark/frontend/memory_policy.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -21,6 +22,8 @@ using namespace quillmark::frontend::bench;
 
 int main(int argc, char* argv[])
 {
+    // As the window program does.
+    quillmark::frontend::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == u"--startup-child")

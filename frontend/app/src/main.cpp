@@ -1,6 +1,7 @@
 #include "quillmark/frontend/dialogs.h"
 #include "quillmark/frontend/font_warm_up.h"
 #include "quillmark/frontend/main_window.h"
+#include "quillmark/frontend/memory_policy.h"
 #include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/qt_platform.h"
 #include "style.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    quillmark::frontend::returnLargeBlocksWhenFreed();
     quillmark::frontend::FontWarmUp fonts;
     QApplication application(argc, argv);
     fonts.listFonts();
