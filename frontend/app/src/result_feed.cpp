@@ -165,7 +165,9 @@ void ResultFeed::showPlain(CompactText text)
     m_lines = std::make_unique<richtext::DisplayLines>(
         m_text, document.defaultFont(), wrapWidth(m_box), m_text.size() > kShownAtOnce, m_insertedEnds);
     m_lineHeight = std::max<qreal>(QFontMetricsF(document.defaultFont()).lineSpacing(), 1);
-    feed(kTurnNanoseconds, kShownAtOnce);
+    // A larger result starts as it goes on, a turn's worth at a time: its
+    // first slices fill the box's view many times over.
+    feed(kTurnNanoseconds, m_text.size() > kShownAtOnce ? 1 : kShownAtOnce);
 }
 
 void ResultFeed::showRichTextInParts(QByteArray bytes, const TextCodec& codec, std::function<void(Loading)> then)
