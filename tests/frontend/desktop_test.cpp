@@ -8,6 +8,7 @@
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/placement.h"
 #include "quillmark/frontend/program_icon.h"
+#include "quillmark/frontend/program_style.h"
 #include "quillmark/frontend/settings_file.h"
 
 #include <QAccessible>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -27,6 +29,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 using namespace quillmark::frontend;
@@ -81,6 +84,7 @@ private slots:
     void alwaysOnTopOfferedOnlyWhereItWorks();
 
     void programIconSizes();
+    void programStyleDrawsTheStylesOwnPictures();
     void programIconAfterFirstFrame_data();
     void programIconAfterFirstFrame();
     void accessibleNames_data();
@@ -373,6 +377,32 @@ const QList<QSize> kProgramIconSizes{
     QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
 
 } // namespace
+
+void DesktopTest::programStyleDrawsTheStylesOwnPictures()
+{
+    // The overflow buttons' pictures are read late; each, and a picture read at
+    // once, is the style's own at every size and scale it is drawn at.
+    const QString key = QApplication::style()->name();
+    const ProgramStyle program(key);
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(key));
+    QVERIFY(own != nullptr);
+    for (const QStyle::StandardPixmap picture : {QStyle::SP_ToolBarHorizontalExtensionButton,
+             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_TitleBarCloseButton}) {
+        const QIcon ours = program.standardIcon(picture, nullptr, nullptr);
+        const QIcon theirs = own->standardIcon(picture, nullptr, nullptr);
+        QVERIFY(!theirs.isNull());
+        QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+        for (const int side : {12, 16, 24, 32}) {
+            for (const qreal scale : {1.0, 2.0}) {
+                QCOMPARE(ours.actualSize(QSize(side, side)), theirs.actualSize(QSize(side, side)));
+                QCOMPARE(
+                    ours.pixmap(QSize(side, side), scale).toImage(), theirs.pixmap(QSize(side, side), scale).toImage());
+            }
+        }
+        QCOMPARE(ours.pixmap(QSize(16, 16), QIcon::Disabled).toImage(),
+            theirs.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+    }
+}
 
 void DesktopTest::programIconSizes()
 {

@@ -3,8 +3,8 @@
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/memory_policy.h"
 #include "quillmark/frontend/program_icon.h"
+#include "quillmark/frontend/program_style.h"
 #include "quillmark/frontend/qt_platform.h"
-#include "style.h"
 
 #include <QApplication>
 #include <QFileInfo>
