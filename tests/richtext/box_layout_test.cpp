@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,40 @@ INSTANTIATE_TEST_SUITE_P(Table, LongParagraph,
     ::testing::Values(ParagraphCase{"numbers", QStringLiteral("12345678 ").repeated(20000), false},
         ParagraphCase{"run_without_a_blank", QString(100000, u'x'), true},
         ParagraphCase{"runs_and_blanks", (QString(5000, u'y') + u' ').repeated(20), true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct FillCase {
+    const char* name;
+    QString text;
+};
+
+class ListsOfLines : public ::testing::TestWithParam<FillCase> {};
+
+// The box keeps a record of every visual line, in a list for each block that grows to
+// the next power of two bytes. Laid out as the box does it (wider than the lines were
+// worked out for, as the box's own measure is), every block but the last fills its
+// list, less a few lines where a paragraph or the box's measure leaves them: never a
+// list grown for a few lines, nor many blocks that each cost memory of their own.
+TEST_P(ListsOfLines, FillThemWithoutSpilling)
+{
+    QTextDocument document;
+    document.setTextWidth(kBoxWidth + 2 * document.documentMargin() + 8);
+    showShaped(document, GetParam().text, true);
+    document.size(); // lays the whole document out
+    ASSERT_GT(document.blockCount(), 2);
+    for (QTextBlock block = document.begin(); block != document.lastBlock(); block = block.next()) {
+        const int lines = block.layout()->lineCount();
+        EXPECT_LE(lines, kFullLines) << "block " << block.blockNumber();
+        EXPECT_GE(lines, kFullLines * 9 / 10) << "block " << block.blockNumber();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListsOfLines,
+    ::testing::Values(FillCase{"numbers", QStringLiteral("12345678 ").repeated(20000)},
+        FillCase{"run_without_a_blank", QString(100000, u'x')},
+        FillCase{"one_line_paragraphs", QStringLiteral("a short line\n").repeated(5000)},
+        FillCase{"wrapped_paragraphs", (QStringLiteral("words and more words ").repeated(6) + u'\n').repeated(2000)},
+        FillCase{"empty_lines", QString(5000, u'\n')}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

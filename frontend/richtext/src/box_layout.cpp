@@ -4,6 +4,25 @@
 
 namespace quillmark::richtext {
 
+namespace {
+
+// Qt's list of a block's visual lines: a header, then a record of each line.
+constexpr qsizetype kListHeaderBytes = 16;
+constexpr qsizetype kLineBytes = 44;
+
+// The lines that the list holding `lines` lines has room for.
+int lineListRoom(int lines)
+{
+    qsizetype bytes = 64;
+    while ((bytes - kListHeaderBytes) / kLineBytes < lines)
+        bytes *= 2;
+    return static_cast<int>((bytes - kListHeaderBytes) / kLineBytes);
+}
+
+static_assert((8192 - kListHeaderBytes) / kLineBytes == kFullLines);
+
+} // namespace
+
 DisplayLines::DisplayLines(CompactText text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds)
     : m_text(std::move(text)), m_metrics(font), m_width(width), m_joinLines(joinLines), m_insertedEnds(insertedEnds)
 {
@@ -15,12 +34,12 @@ QString DisplayLines::next(qsizetype size)
     QString chunk;
     chunk.reserve(size + 256);
     const qsizetype end = m_text.size();
-    while (m_pos < end && chunk.size() < size) {
+    while (m_pos < end && (chunk.size() < size || !chunk.endsWith(QChar(QChar::ParagraphSeparator)))) {
         if (m_pos > m_paragraphEnd) {
-            m_paragraphEnd = m_text.indexOf(u'\n', m_pos);
-            if (m_paragraphEnd < 0)
-                m_paragraphEnd = end;
-            m_long = m_paragraphEnd - m_pos > kLongParagraph;
+            // The text's first paragraph.
+            startParagraph(m_pos);
+            if (!m_long)
+                m_blockLines += m_paragraphLines;
         }
         if (m_pos < m_paragraphEnd) {
             if (m_long) {
@@ -32,14 +51,17 @@ QString DisplayLines::next(qsizetype size)
             m_pos = m_paragraphEnd;
         }
         if (m_pos < end) {
-            // The paragraph's own end.
-            if (!m_joinLines || m_blockChars >= kBlockChars || m_blockLines >= kBlockLines)
+            // The paragraph's own end, where the next one decides whether it
+            // shares the block.
+            startParagraph(++m_pos);
+            if (!m_joinLines || m_blockSeparators >= kBlockLines || blockFullBefore(m_paragraphLines))
                 endBlock(chunk);
             else {
                 chunk.append(QChar(QChar::LineSeparator));
-                ++m_blockLines;
+                ++m_blockSeparators;
             }
-            ++m_pos;
+            if (!m_long)
+                m_blockLines += m_paragraphLines;
         }
     }
     return chunk;
@@ -55,29 +77,74 @@ qreal DisplayLines::advance(QChar character)
     return cached;
 }
 
+// Finds the paragraph that starts at `at`, and the visual lines it takes if it is
+// given whole. Only blocks that join lines need that count; a long paragraph counts
+// its lines as it is given.
+void DisplayLines::startParagraph(qsizetype at)
+{
+    m_paragraphEnd = m_text.indexOf(u'\n', at);
+    if (m_paragraphEnd < 0)
+        m_paragraphEnd = m_text.size();
+    m_long = m_paragraphEnd - at > kLongParagraph;
+    m_paragraphLines = m_joinLines && !m_long ? lineCount(at, m_paragraphEnd) : 1;
+}
+
+int DisplayLines::lineCount(qsizetype from, qsizetype to)
+{
+    int lines = 1;
+    for (qsizetype pos = from;;) {
+        qsizetype blank = -1;
+        const qsizetype wrap = wrapAt(pos, to, blank);
+        if (wrap == to)
+            return lines;
+        pos = blank >= pos ? blank + 1 : wrap;
+        ++lines;
+    }
+}
+
+// Where the visual line that starts at `from` wraps, in a paragraph that ends at
+// `to`: at the first character past the width that is not a blank (blanks at the end
+// of a line hang past the edge, as the box lets them), or at `to`. `blank` is the
+// line's last blank before that, if any.
+qsizetype DisplayLines::wrapAt(qsizetype from, qsizetype to, qsizetype& blank)
+{
+    qreal x = 0;
+    qsizetype i = from;
+    for (; i < to; ++i) {
+        const QChar character = m_text.at(i);
+        x += advance(character);
+        if (character == u' ')
+            blank = i;
+        else if (x > m_width && i > from)
+            break;
+    }
+    return i;
+}
+
+// Whether the block ends before `lines` more visual lines: once it has its
+// characters or a full list, where those lines would need a larger list.
+bool DisplayLines::blockFullBefore(int lines) const
+{
+    if (m_blockChars < kBlockChars && m_blockLines < kFullLines)
+        return false;
+    return m_blockLines + lines > lineListRoom(m_blockLines);
+}
+
 void DisplayLines::endBlock(QString& chunk)
 {
     chunk.append(QChar(QChar::ParagraphSeparator));
     m_blockChars = 0;
     m_blockLines = 0;
+    m_blockSeparators = 0;
 }
 
-// One visual line of a long paragraph: up to the last blank that fits (blanks at the
-// end of a line hang past the edge, as the box lets them), or, in a run without one,
-// up to the last character that fits.
+// One visual line of a long paragraph: up to the last blank that fits, or, in a run
+// without one, up to the last character that fits.
 void DisplayLines::appendLine(QString& chunk)
 {
-    qreal x = 0;
     qsizetype blank = -1;
-    qsizetype i = m_pos;
-    for (; i < m_paragraphEnd; ++i) {
-        const QChar character = m_text.at(i);
-        x += advance(character);
-        if (character == u' ')
-            blank = i;
-        else if (x > m_width && i > m_pos)
-            break;
-    }
+    const qsizetype i = wrapAt(m_pos, m_paragraphEnd, blank);
+    ++m_blockLines;
     if (i == m_paragraphEnd) {
         m_text.appendTo(chunk, m_pos, i - m_pos);
         m_blockChars += i - m_pos;
@@ -86,7 +153,7 @@ void DisplayLines::appendLine(QString& chunk)
     }
     const qsizetype next = blank >= m_pos ? blank + 1 : i;
     m_blockChars += next - m_pos;
-    if (m_blockChars < kBlockChars) {
+    if (!blockFullBefore(1)) {
         // The box wraps here by itself.
         m_text.appendTo(chunk, m_pos, next - m_pos);
     } else {

@@ -27,11 +27,16 @@ inline constexpr double kLayoutLimit = 8'388'607.0;
 inline constexpr double kTallestBox = 8'000'000.0;
 static_assert(kTallestBox < kLayoutLimit);
 
+/// The visual lines that fill a list of 4 KiB. Qt keeps a block's visual lines in a
+/// list of 44 bytes a line, after a header of 16, that grows to the next power of two
+/// bytes: a block whose lines fill their list wastes none of it.
+inline constexpr int kFullLines = 185;
+
 /// The most line separators one block holds. Qt lays a block out as a whole, in time
 /// that grows faster than its number of lines (a block of a million line separators
 /// took minutes), while every block costs a little time and memory of its own; lines
-/// that share blocks of this many cost neither.
-inline constexpr int kBlockLines = 64;
+/// that share blocks of this many cost neither, and one-line paragraphs fill a list.
+inline constexpr int kBlockLines = kFullLines - 1;
 
 // Turns a plain text into what a box that is laid out is given, a chunk at a time:
 // the same characters, with block ends (U+2029) and line separators (U+2028) where
@@ -39,27 +44,34 @@ inline constexpr int kBlockLines = 64;
 // with the box's font, so that a block ends where a line would.
 //
 // A paragraph longer than kLongParagraph characters (Qt lays a paragraph out in time
-// that grows with its length) is given as blocks of about kBlockChars characters. A
+// that grows with its length) is given as blocks of kBlockChars characters or more. A
 // block end takes the place of a blank, or of a line end, where there is one; inside a
 // run without a blank it is an extra character, whose position in the box goes into
 // `insertedEnds`. With `joinLines`, short lines share blocks, as line separators, up
-// to kBlockChars characters and kBlockLines lines a block.
+// to kBlockLines line separators a block.
+//
+// A block that has its kBlockChars characters, or kFullLines visual lines, ends where
+// its list of lines is as full as the next line or paragraph lets it be.
 class DisplayLines {
 public:
     static constexpr qsizetype kLongParagraph = 32768;
-    static constexpr qsizetype kBlockChars = 2048;
+    static constexpr qsizetype kBlockChars = 8192;
 
     /// Shapes `text` (a copy shares its data) for a box wrapping `font` at `width` pixels.
     DisplayLines(CompactText text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds);
 
     /// Whether the whole text has been given.
     bool atEnd() const { return m_pos >= m_text.size(); }
-    /// The next `size` characters or so of what the box is given; whole visual lines
-    /// of long paragraphs, so that a chunk never ends inside one.
+    /// The next `size` characters or so of what the box is given, up to a block's end:
+    /// the box lays out again the block that a chunk ends inside when the next goes in.
     QString next(qsizetype size);
 
 private:
     qreal advance(QChar character);
+    void startParagraph(qsizetype at);
+    int lineCount(qsizetype from, qsizetype to);
+    qsizetype wrapAt(qsizetype from, qsizetype to, qsizetype& blank);
+    bool blockFullBefore(int lines) const;
     void endBlock(QString& chunk);
     void appendLine(QString& chunk);
 
@@ -72,8 +84,10 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_paragraphEnd = -1;
     bool m_long = false;
+    int m_paragraphLines = 0;
     qsizetype m_blockChars = 0;
     int m_blockLines = 0;
+    int m_blockSeparators = 0;
 };
 
 } // namespace quillmark::richtext
