@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ListsOfLines,
         FillCase{"run_without_a_blank", QString(100000, u'x')},
         FillCase{"one_line_paragraphs", QStringLiteral("a short line\n").repeated(5000)},
         FillCase{"wrapped_paragraphs", (QStringLiteral("words and more words ").repeated(6) + u'\n').repeated(2000)},
+        FillCase{"paragraphs_of_short_lines", (QStringLiteral("WWWWWWWWWW ").repeated(12) + u'\n').repeated(2000)},
         FillCase{"empty_lines", QString(5000, u'\n')}),
     [](const auto& row) { return std::string(row.param.name); });
 

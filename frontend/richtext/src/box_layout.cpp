@@ -121,11 +121,12 @@ qsizetype DisplayLines::wrapAt(qsizetype from, qsizetype to, qsizetype& blank)
     return i;
 }
 
-// Whether the block ends before `lines` more visual lines: once it has its
-// characters or a full list, where those lines would need a larger list.
+// Whether the block ends before `lines` more visual lines: where they would need a
+// larger list, once the block has its characters or they would take it past a full
+// list of kFullLines.
 bool DisplayLines::blockFullBefore(int lines) const
 {
-    if (m_blockChars < kBlockChars && m_blockLines < kFullLines)
+    if (m_blockChars < kBlockChars && m_blockLines + lines <= kFullLines)
         return false;
     return m_blockLines + lines > lineListRoom(m_blockLines);
 }

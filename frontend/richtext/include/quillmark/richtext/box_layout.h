@@ -50,8 +50,9 @@ inline constexpr int kBlockLines = kFullLines - 1;
 // `insertedEnds`. With `joinLines`, short lines share blocks, as line separators, up
 // to kBlockLines line separators a block.
 //
-// A block that has its kBlockChars characters, or kFullLines visual lines, ends where
-// its list of lines is as full as the next line or paragraph lets it be.
+// A block ends where its list of visual lines is as full as the next line or
+// paragraph lets it be, once it has kBlockChars characters or the next would take it
+// past kFullLines lines.
 class DisplayLines {
 public:
     static constexpr qsizetype kLongParagraph = 32768;
