@@ -267,8 +267,10 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     QElapsedTimer clock;
     clock.start();
     qsizetype given = 0;
+    qint64 spent = 0; // by the last slice
     QAbstractTextDocumentLayout& layout = *m_document->documentLayout();
-    while (!m_lines->atEnd() && (given < atLeast || clock.nsecsElapsed() < budgetNanoseconds)) {
+    // A slice starts only if one like the last still ends within the budget.
+    while (!m_lines->atEnd() && (given < atLeast || clock.nsecsElapsed() + spent < budgetNanoseconds)) {
         const qreal room = richtext::kTallestBox - layout.documentSize().height();
         const auto fits = static_cast<qsizetype>(std::max<qreal>(room / (2 * m_lineHeight), 0));
         if (fits < 1)
@@ -287,7 +289,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         m_shownEnd = m_document->characterCount() - 1;
         given += chunk.size();
         // The next slice sized to take about a third of a turn.
-        const qint64 spent = std::max<qint64>(clock.nsecsElapsed() - before, 1);
+        spent = std::max<qint64>(clock.nsecsElapsed() - before, 1);
         const double perCharacter
             = static_cast<double>(spent) / static_cast<double>(std::max<qsizetype>(chunk.size(), 1));
         m_slice = std::clamp<qsizetype>(
