@@ -27,6 +27,9 @@ DisplayLines::DisplayLines(CompactText text, const QFont& font, qreal width, boo
     : m_text(std::move(text)), m_metrics(font), m_width(width), m_joinLines(joinLines), m_insertedEnds(insertedEnds)
 {
     m_advances.fill(-1);
+    startParagraph(0);
+    if (!m_long)
+        m_blockLines = m_paragraphLines;
 }
 
 QString DisplayLines::next(qsizetype size)
@@ -35,12 +38,6 @@ QString DisplayLines::next(qsizetype size)
     chunk.reserve(size + 256);
     const qsizetype end = m_text.size();
     while (m_pos < end && (chunk.size() < size || !chunk.endsWith(QChar(QChar::ParagraphSeparator)))) {
-        if (m_pos > m_paragraphEnd) {
-            // The text's first paragraph.
-            startParagraph(m_pos);
-            if (!m_long)
-                m_blockLines += m_paragraphLines;
-        }
         if (m_pos < m_paragraphEnd) {
             if (m_long) {
                 appendLine(chunk);

@@ -83,7 +83,7 @@ private:
     QList<int>& m_insertedEnds;
     std::array<qreal, 256> m_advances{};
     qsizetype m_pos = 0;
-    qsizetype m_paragraphEnd = -1;
+    qsizetype m_paragraphEnd = 0;
     bool m_long = false;
     int m_paragraphLines = 0;
     qsizetype m_blockChars = 0;
