@@ -51,7 +51,7 @@ private slots:
 
     void switchingModes_data();
     void switchingModes();
-    void switchingLeavesARunningJobAlone();
+    void switchingEndsARunningJob();
     void clearAllTouchesOnlyTheFields();
     void focusIntoABoxSelectsAll_data();
     void focusIntoABoxSelectsAll();
@@ -362,7 +362,7 @@ void MainWindowTest::switchingModes()
         QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
 }
 
-void MainWindowTest::switchingLeavesARunningJobAlone()
+void MainWindowTest::switchingEndsARunningJob()
 {
     WindowFixture fixture;
     MainWindow& window = fixture.open();
@@ -372,8 +372,8 @@ void MainWindowTest::switchingLeavesARunningJobAlone()
 
     window.findChild<QAction*>(QStringLiteral("decode"))->trigger();
     window.findChild<QAction*>(QStringLiteral("encode"))->trigger();
-    QCOMPARE(fixture.child<QTimer>("te")->isActive(), true);
-    QCOMPARE(fixture.child<QPushButton>("Command2")->isEnabled(), false);
+    QCOMPARE(fixture.child<QTimer>("te")->isActive(), false);
+    QCOMPARE(fixture.child<QPushButton>("Command2")->isEnabled(), true);
 }
 
 void MainWindowTest::clearAllTouchesOnlyTheFields()

@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -42,7 +43,7 @@ void PlatformTest::startProgramRefuses()
     ProgramFolder folder;
     if (underTheFolder)
         path = path.isEmpty() ? folder.path() : folder.filePath(path);
-    QCOMPARE(platform.startProgram(path, folder.path()), false);
+    QCOMPARE(platform.startProgram(path, folder.path()), nullptr);
 }
 
 void PlatformTest::startProgramRunsInTheWorkingFolder()
@@ -54,9 +55,12 @@ void PlatformTest::startProgramRunsInTheWorkingFolder()
     QVERIFY(folder.write(QStringLiteral("key.ect"), " 0 \r\nk\r\n"));
     QVERIFY(folder.write(QStringLiteral("data.ect"), "A"));
     QtPlatform platform;
-    QCOMPARE(
-        platform.startProgram(folder.filePath(QString::fromLatin1(quillmark::kEngineFileName)), folder.path()), true);
-    QTRY_COMPARE_WITH_TIMEOUT(folder.read(QStringLiteral("message.ect")), QByteArray("11115 "), 20000);
+    const std::unique_ptr<QProcess> engine
+        = platform.startProgram(folder.filePath(QString::fromLatin1(quillmark::kEngineFileName)), folder.path());
+    QVERIFY(engine != nullptr);
+    // The caller learns when the program has ended, and its work is done by then.
+    QVERIFY(engine->waitForFinished(20000));
+    QCOMPARE(folder.read(QStringLiteral("message.ect")), QByteArray("11115 "));
 }
 
 void PlatformTest::offscreenCannotKeepOnTopAndSaysSo()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -44,11 +45,11 @@ bool FakePlatform::trim_system_menu(QWidget&, SystemMenuEntries entries)
     return true;
 }
 
-bool FakePlatform::startProgram(const QString& path, const QString& workingFolder)
+std::unique_ptr<QProcess> FakePlatform::startProgram(const QString& path, const QString& workingFolder)
 {
     startedPrograms.append(path);
     workingFolders.append(workingFolder);
-    return launch && m_real.startProgram(path, workingFolder);
+    return launch ? m_real.startProgram(path, workingFolder) : nullptr;
 }
 
 bool FakePlatform::openWebAddress(const QUrl& address)
@@ -80,11 +81,25 @@ ProgramFolder::~ProgramFolder()
         QThread::msleep(20);
 }
 
+namespace {
+
+bool copyProgram(const QString& program, const QString& target)
+{
+    return QFile::copy(program, target)
+        && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
 bool ProgramFolder::addEngine() const
 {
-    const QString target = filePath(QString::fromLatin1(kEngineFileName));
-    return QFile::copy(QString::fromUtf8(QUILLMARK_ENGINE_FILE), target)
-        && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return copyProgram(QString::fromUtf8(QUILLMARK_ENGINE_FILE), filePath(QString::fromLatin1(kEngineFileName)));
+}
+
+bool ProgramFolder::addStandInEngine() const
+{
+    return copyProgram(
+        QString::fromUtf8(QUILLMARK_STAND_IN_ENGINE_FILE), filePath(QString::fromLatin1(kEngineFileName)));
 }
 
 QByteArray ProgramFolder::read(const QString& name) const

@@ -31,7 +31,10 @@ public:
     bool setKeepOnTop(QWidget& window, bool onTop) override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool sendWindowRequests() override { return m_real.sendWindowRequests(); }
-    bool startProgram(const QString& path, const QString& workingFolder) override;
+    std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) override;
+    bool markFolderWindow(QWidget&, const QString&) override { return false; }
+    void unmarkFolderWindow(QWidget&, const QString&) override {}
+    bool bringForwardFolderWindow(const QString&, std::chrono::milliseconds) override { return false; }
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override { return screens; }
     std::optional<int> activeAnsiCodePage() const override { return codePage; }
@@ -92,6 +95,10 @@ public:
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
     // Copies the built engine in.
     bool addEngine() const;
+    // Copies in, as the engine, a stand-in that writes `started` when it
+    // starts and waits for a file `go` before it writes data.ect's bytes as
+    // its result and then `ended`.
+    bool addStandInEngine() const;
     QByteArray read(const QString& name) const;
     bool write(const QString& name, const QByteArray& bytes) const;
 

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -111,12 +113,14 @@ EngineJob MainWindow::job(EngineMode mode) const
 void MainWindow::start_engine_job(EngineMode mode)
 {
     ResultFeed& feed = ResultFeed::of(*m_text1);
-    // A finish still reading would wipe this job's input files.
+    // A finish still reading would wipe this job's input files, and an engine
+    // of the job's last start would write over its result.
     feed.stopLoading();
+    endEngine();
     if (mode == EngineMode::Decode)
         feed.clear();
     job(mode).writeInput(richtext::boxText(*m_text3->document()), m_tkey->text());
-    static_cast<void>(m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath()));
+    m_engine = m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
     jobButton(mode)->setEnabled(false);
     // A job started again before its tick waits the whole delay again, so that
     // what is shown is the last run's result.
@@ -124,6 +128,31 @@ void MainWindow::start_engine_job(EngineMode mode)
 }
 
 void MainWindow::finish_engine_job(EngineMode mode)
+{
+    // The first tick finishes the job; the timer has done its part.
+    jobTimer(mode)->stop();
+    if (m_engine == nullptr || m_engine->state() == QProcess::NotRunning) {
+        collectResult(mode);
+        return;
+    }
+    QProcess* engine = m_engine.get();
+    connect(engine, &QProcess::finished, this, [this, mode] { collectResult(mode); });
+    connect(engine, &QProcess::errorOccurred, this, [this, mode](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            collectResult(mode);
+    });
+    QTimer::singleShot(kEngineGrace, this, [this, mode, engine = QPointer<QProcess>(engine)] {
+        // Ended, by itself or with its job, since.
+        if (engine.isNull() || engine->state() == QProcess::NotRunning)
+            return;
+        // Past all reason: the engine is ended, and what it left is no result.
+        endEngine();
+        wipeTransferFiles(folderPath());
+        jobButton(mode)->setEnabled(true);
+    });
+}
+
+void MainWindow::collectResult(EngineMode mode)
 {
     // The file is read and decoded, and the files wiped, off the event loop;
     // the window goes on answering meanwhile, and the job ends on the turn
@@ -141,6 +170,27 @@ void MainWindow::finish_engine_job(EngineMode mode)
             if (EngineJob::endsAgain(endJob(mode), collected))
                 static_cast<void>(endJob(mode));
         });
+}
+
+void MainWindow::endJobs()
+{
+    m_te->stop();
+    m_td->stop();
+    if (m_text1 != nullptr) {
+        ResultFeed::of(*m_text1).stopLoading();
+        m_command1->setEnabled(true);
+        m_command2->setEnabled(true);
+    }
+    endEngine();
+}
+
+void MainWindow::endEngine()
+{
+    if (m_engine == nullptr)
+        return;
+    // Nothing of it is awaited any more; destroyed, it is ended and waited for.
+    m_engine->disconnect(this);
+    m_engine.reset();
 }
 
 bool MainWindow::endJob(EngineMode mode)

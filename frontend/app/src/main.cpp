@@ -1,4 +1,6 @@
 #include "quillmark/frontend/dialogs.h"
+#include "quillmark/frontend/end_requests.h"
+#include "quillmark/frontend/folder_claim.h"
 #include "quillmark/frontend/font_warm_up.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/memory_policy.h"
@@ -9,23 +11,45 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <chrono>
+
 int main(int argc, char* argv[])
 {
-    quillmark::frontend::returnLargeBlocksWhenFreed();
-    quillmark::frontend::FontWarmUp fonts;
+    using namespace quillmark::frontend;
+    returnLargeBlocksWhenFreed();
+    FontWarmUp fonts;
     QApplication application(argc, argv);
+    QtPlatform platform;
+    // One window per program folder: a second start brings the first window
+    // forward and ends, touching nothing in the folder. Where the claim
+    // cannot be made at all, the window works without it.
+    const FolderClaim claim(QCoreApplication::applicationDirPath());
+    if (claim.state() == FolderClaim::State::HeldElsewhere) {
+        static_cast<void>(platform.bringForwardFolderWindow(claim.identity(), std::chrono::seconds(2)));
+        return 0;
+    }
     fonts.listFonts();
-    quillmark::frontend::useProgramStyle();
+    useProgramStyle();
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
     // The launcher entry is named after the program; desktops that take a
     // window's icon from its entry (Wayland's) find it by this name.
     QGuiApplication::setDesktopFileName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-    quillmark::frontend::QtPlatform platform;
-    quillmark::frontend::QtDialogs dialogs;
-    quillmark::frontend::MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs,
-        quillmark::frontend::MainWindow::Controls::WhenShown);
+    QtDialogs dialogs;
+    MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs, MainWindow::Controls::WhenShown);
+    // Whatever ends the program ends the window as Exit does: a signal or the
+    // session's end at once, whatever dialog is open; the application asked
+    // to quit (the session manager's quit) on its way out.
+    EndRequests ends;
+    QObject::connect(&ends, &EndRequests::endRequested, &window, [&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.show();
-    quillmark::frontend::setProgramIconAfterFirstFrame(window);
+    static_cast<void>(platform.markFolderWindow(window, claim.identity()));
+    setProgramIconAfterFirstFrame(window);
     // The program ends when its last window closes, the about box included.
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    platform.unmarkFolderWindow(window, claim.identity());
+    return exitCode;
 }

@@ -23,9 +23,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <utility>
 
 namespace quillmark::frontend {
 
@@ -269,12 +272,11 @@ void MainWindow::startUp()
 
 void MainWindow::shutDown()
 {
+    if (std::exchange(m_shutDown, true))
+        return;
     // Nothing may touch the transfer files after they have been wiped: a
-    // finish still reading them stops first.
-    if (m_text1 != nullptr)
-        ResultFeed::of(*m_text1).stopLoading();
-    m_te->stop();
-    m_td->stop();
+    // finish still reading them and the engine stop first.
+    endJobs();
     m_timer1->stop();
     wipeTransferFiles(folderPath());
 
@@ -335,6 +337,9 @@ void MainWindow::focusBox(QTextEdit* box)
 
 void MainWindow::switchMode(EngineMode mode)
 {
+    // A job belongs to its mode; what it would bring after the switch is
+    // dropped, and nothing reads the files after their wipe.
+    endJobs();
     wipeTransferFiles(folderPath());
     setWindowTitle(caption(mode));
     const bool decode = mode == EngineMode::Decode;

@@ -1,5 +1,6 @@
 #include "quillmark/frontend/qt_platform.h"
 
+#include "folder_window.h"
 #include "start_program.h"
 #include "system_code_page.h"
 #include "window_requests.h"
@@ -100,19 +101,40 @@ bool QtPlatform::sendWindowRequests()
     return detail::sendWindowRequests();
 }
 
-bool QtPlatform::startProgram(const QString& path, const QString& workingFolder)
+std::unique_ptr<QProcess> QtPlatform::startProgram(const QString& path, const QString& workingFolder)
 {
     if (!QFileInfo(path).isAbsolute())
-        return false;
+        return nullptr;
     // No arguments and no shell: the path is the program itself.
-    QProcess process;
-    process.setProgram(path);
-    process.setWorkingDirectory(workingFolder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    detail::startMinimisedAndUnfocused(process);
-    return process.startDetached();
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(path);
+    process->setWorkingDirectory(workingFolder);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    detail::startMinimisedAndUnfocused(*process);
+    detail::endWithThisProcess(*process);
+    process->start(QIODevice::NotOpen);
+    // Waits for the program to be running (or not), never for its end.
+    if (!process->waitForStarted())
+        return nullptr;
+    return process;
+}
+
+bool QtPlatform::markFolderWindow(QWidget& window, const QString& identity)
+{
+    return !identity.isEmpty() && detail::markFolderWindow(window, identity);
+}
+
+void QtPlatform::unmarkFolderWindow(QWidget& window, const QString& identity)
+{
+    if (!identity.isEmpty())
+        detail::unmarkFolderWindow(window, identity);
+}
+
+bool QtPlatform::bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait)
+{
+    return !identity.isEmpty() && detail::bringForwardFolderWindow(identity, wait);
 }
 
 bool QtPlatform::openWebAddress(const QUrl& address)

@@ -9,5 +9,8 @@ namespace quillmark::frontend::detail {
 // Asks that the program `process` is about to start opens its window minimised
 // and leaves the focus where it is, where the platform has that notion.
 void startMinimisedAndUnfocused(QProcess& process);
+// Asks that the program `process` is about to start ends when this process
+// ends, however it ends, where the platform can tie the two together.
+void endWithThisProcess(QProcess& process);
 
 } // namespace quillmark::frontend::detail

@@ -16,4 +16,11 @@ void startMinimisedAndUnfocused(QProcess& process)
     });
 }
 
+void endWithThisProcess(QProcess&)
+{
+    // The window ends the engine itself at every way out that it sees; a
+    // window killed outright leaves it to end on its own, its files wiped at
+    // the next start.
+}
+
 } // namespace quillmark::frontend::detail

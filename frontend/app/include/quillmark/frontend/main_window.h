@@ -9,11 +9,13 @@
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProcess;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -28,9 +30,10 @@ class Platform;
 // Form1, the working window. It writes the input into the transfer files of the
 // program folder, starts the engine there, and loads its result once the delay
 // has passed. Constructing it runs the start-up (window menu trimmed, transfer
-// files reset, settings read from `pos`); closing it runs the shut-down
-// (transfer files reset, settings written). The platform and the dialogs must
-// outlive the window.
+// files reset, settings read from `pos`); closing it runs the shut-down (the
+// running job ended, its engine too, transfer files reset, settings written),
+// once. The platform and the dialogs must outlive the window. The window
+// assumes it is the one window of its program folder (FolderClaim).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -58,8 +61,12 @@ public:
     // attempted, failures are not reported. The finish, on the timer's first
     // tick, has the result read and the files wiped off the event loop; on a
     // later turn the result goes into Text1, is handed on and the job ends.
+    // An engine still running at the tick is waited for, up to
+    // kEngineGrace: read before it ends, its result would be missing, and it
+    // would write it into the files after their wipe.
     void start_engine_job(EngineMode mode);
     void finish_engine_job(EngineMode mode);
+    static constexpr int kEngineGrace = 30'000;
 
     // Shown for the first time, a window made with Controls::WhenShown makes
     // its controls.
@@ -80,7 +87,14 @@ private:
     void buildMenus();
     void startUp();
     void shutDown();
-
+    // Ends the jobs under way: their timers stop, their loads and their engine
+    // end, their buttons come back, and nothing of them reaches the box or the
+    // clipboard afterwards.
+    void endJobs();
+    // Ends the engine the last job started if it still runs, and waits for it.
+    void endEngine();
+    // The tick's part of a job once its engine has ended.
+    void collectResult(EngineMode mode);
     std::filesystem::path folderPath() const;
     // The character set of the text in the transfer files.
     const TextCodec& textCodec() const { return m_codec; }
@@ -134,6 +148,10 @@ private:
     QAction* m_interval = nullptr;
 
     QPointer<AboutBox> m_aboutBox;
+    // The engine the last job started, from its start until the next job, the
+    // end of the job's mode or exit.
+    std::unique_ptr<QProcess> m_engine;
+    bool m_shutDown = false;
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
     // The code page of the text in the transfer files, chosen once at start.

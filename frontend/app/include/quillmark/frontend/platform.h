@@ -6,8 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
+class QProcess;
 class QWidget;
 
 namespace quillmark::frontend {
@@ -56,8 +59,23 @@ public:
 
     // Starts the program file at the absolute `path` with `workingFolder` as its
     // current folder: no arguments, no shell, minimised and unfocused where the
-    // platform has the notion; does not wait for it. True when it started.
-    virtual bool startProgram(const QString& path, const QString& workingFolder) = 0;
+    // platform has the notion; does not wait for it to end. The program, running,
+    // for the caller to watch (finished()) and, if need be, end; destroying it
+    // ends a program still running. Where the platform can, the program also
+    // ends when this process does, however it ends. Null when it did not start.
+    virtual std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) = 0;
+
+    // Marks `window` as the window that owns the program folder named by
+    // `identity` (FolderClaim::identity()), for another process to find. True
+    // when the mark is made; unmark before the window goes.
+    virtual bool markFolderWindow(QWidget& window, const QString& identity) = 0;
+    virtual void unmarkFolderWindow(QWidget& window, const QString& identity) = 0;
+    // Finds the window of any process marked with `identity`, waiting up to
+    // `wait` for it to appear (it may still be opening), and brings it
+    // forward: shown, restored if minimised, raised and activated where the
+    // desktop allows it, and asking for the user's attention where it does
+    // not. True when the window was found.
+    virtual bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait) = 0;
 
     // Opens `address` in the user's web browser. True when the request was handed on.
     virtual bool openWebAddress(const QUrl& address) = 0;

@@ -11,7 +11,10 @@ public:
     bool setKeepOnTop(QWidget& window, bool onTop) override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool sendWindowRequests() override;
-    bool startProgram(const QString& path, const QString& workingFolder) override;
+    std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) override;
+    bool markFolderWindow(QWidget& window, const QString& identity) override;
+    void unmarkFolderWindow(QWidget& window, const QString& identity) override;
+    bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait) override;
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override;
     std::optional<int> activeAnsiCodePage() const override;
