@@ -9,6 +9,16 @@ namespace {
 constexpr char kEndOfFileByte = 26;
 }
 
+std::span<const char> textBeforeEndOfFile(std::span<const char> bytes)
+{
+    if (bytes.empty())
+        return bytes;
+    const void* const stop = std::memchr(bytes.data(), kEndOfFileByte, bytes.size());
+    if (stop == nullptr)
+        return bytes;
+    return bytes.first(static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
+}
+
 TextModeReader::TextModeReader(std::FILE* file, std::size_t chunkSize)
     : m_file(file), m_buffer(std::max<std::size_t>(chunkSize, 2))
 {
@@ -41,12 +51,10 @@ std::span<const char> TextModeReader::next()
         const std::size_t fresh = fill(buffer + size, m_buffer.size() - size);
         if (fresh == 0)
             m_ended = true;
-        if (const void* stop = std::memchr(buffer + size, kEndOfFileByte, fresh)) {
+        const std::size_t text = textBeforeEndOfFile({buffer + size, fresh}).size();
+        if (text < fresh)
             m_ended = true;
-            size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer);
-        } else {
-            size += fresh;
-        }
+        size += text;
 
         if (!m_joinCrLf) {
             if (size > 0)

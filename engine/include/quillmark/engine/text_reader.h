@@ -12,15 +12,21 @@
 
 namespace quillmark {
 
+// The part of `bytes` that is text: all of it, or what comes before its first
+// byte of code 26, which ends the text. Shorter than `bytes` exactly when the
+// text ends in them. The one place that ends a transfer file's text.
+std::span<const char> textBeforeEndOfFile(std::span<const char> bytes);
+
 class TextModeReader {
 public:
     static constexpr std::size_t kDefaultChunkSize = std::size_t{1} << 20;
 
     // Reads from `file` (binary, owned by the caller).
     explicit TextModeReader(std::FILE* file, std::size_t chunkSize = kDefaultChunkSize);
-    // Reads from bytes already in memory. Only the tests read so: it is their
-    // seam to put any text, cut into pieces of any size, through the same
-    // translation as a file, and costs the engine one test per piece.
+    // Reads from bytes already in memory: the tests' seam to put any text,
+    // cut into pieces of any size, through the same translation as a file,
+    // and how keyFileDigest reads the key file the window writes. Costs the
+    // engine's file reading one test per piece.
     explicit TextModeReader(std::string bytes, std::size_t chunkSize = kDefaultChunkSize);
 
     // The next piece of translated text; empty once the text has ended. A
