@@ -19,7 +19,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QUrl>
 
 #include <functional>
@@ -395,6 +394,16 @@ void BoxTextTest::charactersOutsideTheCodePage_data()
         << QString(15, u'?') << QByteArray(15, '?')
         << named(
                1252, u"\u0401 \u0402 \u0403 \u0404 \u0405 \u0406 \u0407 \u0408 \u0409 \u040A \u040B \u040C \u2026"_qs);
+    QTest::newRow("an accent given apart from its letter, as from macOS, joins it")
+        << none << "Text3"
+        << "Ctrl+V" << false << u"cafe\u0301 A\u030A"_qs << u"caf\u00E9 \u00C5"_qs << QByteArray("caf\xE9 \xC5")
+        << QString();
+    QTest::newRow("an accent no letter of the page has is named by its code")
+        << none << "Text3"
+        << "Ctrl+V" << false << u"q\u0301"_qs << u"q?"_qs << QByteArray("q?") << named(1252, u"U+0301"_qs);
+    QTest::newRow("an accent apart from its letter in the key joins it")
+        << none << "tkey"
+        << "Ctrl+V" << false << u"cle\u0301"_qs << u"cl\u00E9"_qs << QByteArray("cl\xE9") << QString();
     QTest::newRow("Windows-1252 text pasted into Text3 stays")
         << none << "Text3"
         << "Ctrl+V" << false << u"\u20AC \u00E9\u00A0\u00FF \u0178\tx\u0081"_qs
@@ -453,14 +462,12 @@ void BoxTextTest::charactersOutsideTheCodePage()
         fixture.child<QAction>("passcar")->trigger();
     JobDriver job(fixture);
     auto* target = fixture.child<QWidget>(field.toLatin1().constData());
-    QVERIFY(!QToolTip::isVisible());
+    QCOMPARE(noticeText(fixture), QString());
 
     give(target, how, given);
 
     QCOMPARE(heldText(target), shown);
-    QCOMPARE(QToolTip::isVisible(), !notice.isEmpty());
-    if (!notice.isEmpty())
-        QCOMPARE(QToolTip::text(), notice);
+    QCOMPARE(noticeText(fixture), notice);
     const bool key = field == u"tkey";
     if (!key)
         fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));

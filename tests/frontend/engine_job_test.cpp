@@ -313,16 +313,21 @@ void EngineJobTest::engineMissing()
     fixture.platform.launch = true; // there is nothing to launch
     MainWindow& window = fixture.open();
     window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     JobDriver job(fixture);
+    fixture.child<QTextEdit>("Text1")->setPlainText(QStringLiteral("previous"));
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
-    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 0 \r\nk\r\n"));
-    job.tick();
-    QTRY_COMPARE(job.button()->isEnabled(), true);
 
-    // The result file still holds the empty line of the last reset.
-    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("\n"));
-    QCOMPARE(clipboardText(), QStringLiteral("\n"));
+    // The job ends where it stands, says why, and leaves no key on the disk;
+    // nothing stale is handed on as its result.
+    QCOMPARE(job.button()->isEnabled(), true);
+    QCOMPARE(job.timer()->isActive(), false);
+    QCOMPARE(noticeText(fixture),
+        QStringLiteral("The engine could not be started: %1 belongs in the program folder, beside this program.")
+            .arg(QString::fromLatin1(quillmark::kEngineFileName)));
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("previous"));
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
     for (const char* file : kTransferFiles)
         QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
 }
@@ -330,20 +335,36 @@ void EngineJobTest::engineMissing()
 void EngineJobTest::resultFileUnloadable_data()
 {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QByteArray>("keyFile");
+    QTest::addColumn<QString>("notice");
 
-    QTest::newRow("encode keeps the old result") << "encode"
-                                                 << "previous" << QByteArray(" 0 \r\nk\r\n");
-    QTest::newRow("decode stays empty") << "decode"
-                                        << "" << QByteArray(" 1 \r\nk\r\n");
+    QTest::newRow("a folder, encode keeps the old result")
+        << "encode"
+        << "folder"
+        << "previous"
+        << "The result could not be read: message.ect is not a plain file. Start the job again.";
+    QTest::newRow("a folder, decode stays empty")
+        << "decode"
+        << "folder"
+        << ""
+        << "The result could not be read: message.ect is not a plain file. Start the job again.";
+    QTest::newRow("larger than the largest result") << "encode"
+                                                    << "huge"
+                                                    << "previous"
+                                                    << "The result could not be read: it is larger than 256 MiB.";
+    QTest::newRow("none") << "encode"
+                          << "missing"
+                          << "previous"
+                          << "The result could not be read: the engine left no message.ect.";
 }
 
 void EngineJobTest::resultFileUnloadable()
 {
     QFETCH(QString, mode);
+    QFETCH(QString, file);
     QFETCH(QString, shown);
-    QFETCH(QByteArray, keyFile);
+    QFETCH(QString, notice);
 
     WindowFixture fixture;
     MainWindow& window = fixture.open();
@@ -352,45 +373,40 @@ void EngineJobTest::resultFileUnloadable()
     fixture.child<QTextEdit>("Text1")->setPlainText(QStringLiteral("previous"));
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
-    QVERIFY(QFile::remove(fixture.folder.filePath(QStringLiteral("message.ect"))));
-    QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("message.ect")));
+    const QString message = fixture.folder.filePath(QStringLiteral("message.ect"));
+    QVERIFY(QFile::remove(message));
+    if (file == u"folder") {
+        QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("message.ect")));
+    } else if (file == u"huge") {
+        // Sparse: nothing of it is written.
+        QFile huge(message);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64{256} << 20) + 1));
+    }
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     job.tick();
     QTRY_COMPARE(job.button()->isEnabled(), true);
 
+    // Said, and nothing the box held before is handed on as the result.
+    QCOMPARE(noticeText(fixture), notice);
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), shown);
-    // Nothing was wiped, and the job still ended with the clipboard copy.
-    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), keyFile);
-    QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), QByteArray("AB\r\n"));
-    QCOMPARE(clipboardText(), shown);
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
+    QCOMPARE(clipCopy(fixture), QString());
     QCOMPARE(job.timer()->isActive(), false);
+    // The key and the text are wiped all the same.
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), kEmptyLine);
+    QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), kEmptyLine);
 }
 
 void EngineJobTest::transferFileNotWritable_data()
 {
     QTest::addColumn<QString>("blocked");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QByteArray>("keyAfter");
-    QTest::addColumn<QByteArray>("dataAfter");
-    QTest::addColumn<QByteArray>("messageAfter");
-
-    // The engine reports the file it cannot read; the wipe stops at the first
-    // file it cannot reset and leaves the later ones as they are.
-    QTest::newRow("data.ect") << "data.ect"
-                              << "#error1\n"
-                              << kEmptyLine << QByteArray() << QByteArray("#error1\r\n");
-    QTest::newRow("key.ect") << "key.ect"
-                             << "#error2\n"
-                             << QByteArray() << QByteArray("AB\r\n") << QByteArray("#error2\r\n");
+    QTest::addRow("data.ect") << "data.ect";
+    QTest::addRow("key.ect") << "key.ect";
 }
 
 void EngineJobTest::transferFileNotWritable()
 {
     QFETCH(QString, blocked);
-    QFETCH(QString, shown);
-    QFETCH(QByteArray, keyAfter);
-    QFETCH(QByteArray, dataAfter);
-    QFETCH(QByteArray, messageAfter);
 
     WindowFixture fixture;
     QVERIFY(fixture.folder.addEngine());
@@ -399,19 +415,23 @@ void EngineJobTest::transferFileNotWritable()
     QVERIFY(QFile::remove(fixture.folder.filePath(blocked)));
     QVERIFY(QDir(fixture.folder.path()).mkdir(blocked));
     JobDriver job(fixture);
+    fixture.child<QTextEdit>("Text1")->setPlainText(QStringLiteral("previous"));
     job.type(QStringLiteral("AB"), QStringLiteral("k"));
     job.start();
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")), messageAfter, kEngineTimeout);
-    job.tick();
-    QTRY_COMPARE(job.button()->isEnabled(), true);
 
-    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), shown);
+    // The engine is not started on input it cannot have; the other input
+    // file, the key's or the text's, is wiped at once.
+    QCOMPARE(fixture.platform.startedPrograms, QStringList());
+    QCOMPARE(job.button()->isEnabled(), true);
+    QCOMPARE(noticeText(fixture),
+        QStringLiteral("The job could not start: its files cannot be written in the program folder. "
+                       "Move the program to a folder of your own."));
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("previous"));
     QCOMPARE(QFileInfo(fixture.folder.filePath(blocked)).isDir(), true);
-    if (blocked != u"key.ect")
-        QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), keyAfter);
-    if (blocked != u"data.ect")
-        QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), dataAfter);
-    QCOMPARE(fixture.folder.read(QStringLiteral("message.ect")), messageAfter);
+    for (const char* file : kTransferFiles) {
+        if (blocked != QLatin1String(file))
+            QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+    }
 }
 
 void EngineJobTest::clipboardUntouchedWithoutAutoclip()
@@ -438,10 +458,11 @@ void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone_data()
 
     // The end of a job (the clipboard copy, the button, the focus, the timer)
     // runs a second time only when it failed after the result was loaded and
-    // all three files were reset.
+    // all three files were reset; a result that could not be loaded is never
+    // handed on.
     QTest::newRow("nothing fails") << true << true << 1;
     QTest::newRow("focus impossible, the files reset") << false << true << 2;
-    QTest::newRow("focus impossible, message.ect unloadable") << false << false << 1;
+    QTest::newRow("focus impossible, message.ect unloadable") << false << false << 0;
 }
 
 void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone()
@@ -480,8 +501,8 @@ void EngineJobTest::endOfJobRetriedOnlyAfterTheFilesWereDone()
         expected << QString() << shown;
     QCOMPARE(seen, expected);
     QCOMPARE(job.timer()->isActive(), false);
-    // The files are wiped only after the result was loaded.
-    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), loadable ? kEmptyLine : QByteArray(" 0 \r\n\r\n"));
+    // The key is wiped either way.
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), kEmptyLine);
 }
 
 QTEST_MAIN(EngineJobTest)

@@ -168,7 +168,9 @@ void ProgramFolderTest::unloadableResults()
         "the window kept reading message.ect");
 
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("previous result"));
-    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), QByteArray(" 0 \r\nkey\r\n"));
+    // Said, and the key wiped all the same.
+    QVERIFY(noticeText(fixture).startsWith(QStringLiteral("The result could not be read: ")));
+    QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), kEmptyLine);
     QCOMPARE(button->isEnabled(), true);
     QCOMPARE(fixture.child<QTimer>("te")->isActive(), false);
 }

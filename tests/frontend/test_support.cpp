@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -49,7 +50,8 @@ std::unique_ptr<QProcess> FakePlatform::startProgram(const QString& path, const 
 {
     startedPrograms.append(path);
     workingFolders.append(workingFolder);
-    return launch ? m_real.startProgram(path, workingFolder) : nullptr;
+    // Not launched, the program counts as started and already ended.
+    return launch ? m_real.startProgram(path, workingFolder) : std::make_unique<QProcess>();
 }
 
 bool FakePlatform::openWebAddress(const QUrl& address)
@@ -196,6 +198,12 @@ bool JobDriver::finish()
 QString clipCopy(WindowFixture& fixture)
 {
     return fixture.child<QPlainTextEdit>("Textclip")->property(kClipTextProperty).toString();
+}
+
+QString noticeText(WindowFixture& fixture)
+{
+    const auto* notice = fixture.child<QLabel>("Notice");
+    return notice != nullptr && !notice->isHidden() ? notice->text() : QString();
 }
 
 double contrast(const QColor& a, const QColor& b)

@@ -23,8 +23,8 @@ class QTimer;
 namespace quillmark::frontend::test {
 
 // Records what the window asks of the platform. Programs are started for real
-// only when `launch` is set; the screens are whatever `screens` says, and
-// keeping a window on top is possible while `keepOnTop` says so.
+// only when `launch` is set (otherwise they count as started and ended at once); the screens are whatever `screens`
+// says, and keeping a window on top is possible while `keepOnTop` says so.
 class FakePlatform final : public Platform {
 public:
     bool canKeepOnTop() const override { return keepOnTop; }
@@ -157,6 +157,8 @@ private:
 
 // What the window's hidden Textclip field holds: the text the last job handed on.
 QString clipCopy(WindowFixture& fixture);
+// What the window's notice line says; empty when it says nothing.
+QString noticeText(WindowFixture& fixture);
 
 // Counts the events by which a window is hidden, shown again or loses its
 // native surface.

@@ -9,7 +9,7 @@
 
 namespace quillmark::frontend {
 
-bool readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTheBound past,
+FileRead readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTheBound past,
     const std::function<void(QByteArrayView piece, std::uintmax_t reportedSize)>& take)
 {
     // The size the file system reports is only a first look, to give up on a
@@ -21,10 +21,17 @@ bool readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTh
     if (error)
         size = 0;
     else if (size > bound && past == PastTheBound::Fail)
-        return false;
+        return FileRead::TooLarge;
     const OwnedFile file(openFileForReading(path));
-    if (!file)
-        return false;
+    if (!file) {
+        // Said apart for the user; the open itself is what decides.
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+        if (status.type() == std::filesystem::file_type::not_found)
+            return FileRead::Missing;
+        if (!error && status.type() != std::filesystem::file_type::regular)
+            return FileRead::NotAPlainFile;
+        return FileRead::Failed;
+    }
     const auto buffer = std::make_unique<char[]>(kFilePiece);
     std::size_t handed = 0;
     std::size_t got = 0;
@@ -38,18 +45,20 @@ bool readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTh
             take(QByteArrayView(buffer.get(), static_cast<qsizetype>(piece)), std::min<std::uintmax_t>(size, bound));
         handed += piece;
     }
-    return !(beyond && past == PastTheBound::Fail) && std::ferror(file.get()) == 0;
+    if (beyond && past == PastTheBound::Fail)
+        return FileRead::TooLarge;
+    return std::ferror(file.get()) == 0 ? FileRead::Done : FileRead::Failed;
 }
 
 std::optional<QByteArray> readFileWithin(const std::filesystem::path& path, std::size_t bound, PastTheBound past)
 {
     QByteArray bytes;
-    const bool read = readFilePieces(path, bound, past, [&bytes](QByteArrayView piece, std::uintmax_t size) {
+    const FileRead read = readFilePieces(path, bound, past, [&bytes](QByteArrayView piece, std::uintmax_t size) {
         if (bytes.isEmpty())
             bytes.reserve(static_cast<qsizetype>(size));
         bytes.append(piece);
     });
-    if (!read)
+    if (read != FileRead::Done)
         return std::nullopt;
     return bytes;
 }

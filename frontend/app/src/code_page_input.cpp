@@ -9,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
@@ -28,20 +27,31 @@ QString asSent(QStringView text, const TextCodec& codec)
     return codec.decode(codec.encode(text));
 }
 
+// `text` with its accents put together with their letters where Unicode has
+// the letter whole.
+QString composed(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
 // A character as the notice shows it: itself, or its code where it would not
 // be seen (a blank, a control or format character, a lone surrogate).
 QString characterName(const QString& character)
 {
     const char32_t code
         = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : char32_t{character[0].unicode()};
-    if (QChar::isPrint(code) && !QChar::isSpace(code))
+    // A combining mark alone would join the character before it in the notice.
+    if (QChar::isPrint(code) && !QChar::isSpace(code) && !QChar::isMark(code))
         return character;
     return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// Shows by `field` which characters of what it was just given became '?'.
-void tellReplaced(QWidget& field, const QStringList& characters, const TextCodec& codec, bool hidden)
+// The notice of which characters of what a field was just given became '?';
+// empty when none did.
+QString replacedNotice(const QStringList& characters, const TextCodec& codec, bool hidden)
 {
+    if (characters.isEmpty())
+        return {};
     QString which;
     if (hidden) {
         which = QStringLiteral("some characters given to the hidden key");
@@ -53,9 +63,8 @@ void tellReplaced(QWidget& field, const QStringList& characters, const TextCodec
             names.append(QStringLiteral("\u2026"));
         which = names.join(u' ');
     }
-    const QString notice = QStringLiteral("Code page %1 cannot hold %2: each became \"?\", as the engine will get it.")
-                               .arg(QString::number(codec.codePage()), which);
-    QToolTip::showText(field.mapToGlobal(QPoint(0, field.height())), notice, &field);
+    return QStringLiteral("Code page %1 cannot hold %2: each became \"?\", as the engine will get it.")
+        .arg(QString::number(codec.codePage()), which);
 }
 
 qsizetype firstLineEnd(QStringView text)
@@ -69,28 +78,40 @@ qsizetype firstLineEnd(QStringView text)
 // method, the program): so no path can put a line end into the key.
 class KeyValidator final : public QValidator {
 public:
-    KeyValidator(QLineEdit& field, const TextCodec& codec) : QValidator(&field), m_field(field), m_codec(codec) {}
+    KeyValidator(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell)
+        : QValidator(&field), m_field(field), m_codec(codec), m_tell(std::move(tell))
+    {
+    }
 
     State validate(QString& input, int& position) const override
     {
+        // The field asks again of a text it has (its cursor moved, Enter was
+        // pressed): the notice about it still holds.
+        if (input == m_validated)
+            return Acceptable;
         // The field holds no line end, so the first one came with what was
         // just put in, which ends at the cursor: the rest of that goes.
         for (qsizetype end = firstLineEnd(input); end >= 0; end = firstLineEnd(input)) {
             input.remove(end, std::max<qsizetype>(position, end + 1) - end);
             position = static_cast<int>(std::min<qsizetype>(position, end));
         }
-        const QStringList outside = m_codec.charactersOutside(input);
+        QStringList outside = m_codec.charactersOutside(input);
         if (!outside.isEmpty()) {
-            position = static_cast<int>(asSent(QStringView(input).left(position), m_codec).size());
-            input = asSent(input, m_codec);
-            tellReplaced(m_field, outside, m_codec, m_field.echoMode() != QLineEdit::Normal);
+            const QString whole = composed(input);
+            outside = m_codec.charactersOutside(whole);
+            position = static_cast<int>(asSent(composed(input.left(position)), m_codec).size());
+            input = asSent(whole, m_codec);
         }
+        m_tell(replacedNotice(outside, m_codec, m_field.echoMode() != QLineEdit::Normal));
+        m_validated = input;
         return Acceptable;
     }
 
 private:
     QLineEdit& m_field;
     TextCodec m_codec;
+    std::function<void(const QString&)> m_tell;
+    mutable QString m_validated;
 };
 
 // Watches a box's document: each change, once it is whole, has the
@@ -98,7 +119,8 @@ private:
 // each keeps its look, and Qt's own line ends left alone.
 class CodePageKeeper final : public QObject {
 public:
-    CodePageKeeper(QTextEdit& box, const TextCodec& codec) : QObject(&box), m_box(box), m_codec(codec)
+    CodePageKeeper(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
+        : QObject(&box), m_box(box), m_codec(codec), m_tell(std::move(tell))
     {
         // The change's range comes with contentsChange(), during which the
         // document may not be edited; contentsChanged() follows once it may.
@@ -109,7 +131,8 @@ public:
 private:
     struct Piece {
         int position;
-        QString text;
+        int length; // in the box
+        QString text; // its letters and accents put together
         QTextCharFormat look;
     };
 
@@ -147,31 +170,37 @@ private:
                         continue;
                     QString run = text.mid(runStart, i - runStart);
                     if (!m_codec.charactersOutside(run).isEmpty()) {
+                        const int length = static_cast<int>(run.size());
+                        run = composed(run);
                         replaced += run;
-                        pieces.append({start + static_cast<int>(runStart), std::move(run), fragment.charFormat()});
+                        pieces.append(
+                            {start + static_cast<int>(runStart), length, std::move(run), fragment.charFormat()});
                     }
                     runStart = i + 1;
                 }
             }
         }
-        if (pieces.isEmpty())
+        if (pieces.isEmpty()) {
+            m_tell(QString());
             return;
+        }
         m_replacing = true;
         QTextCursor cursor(&document);
         cursor.joinPreviousEditBlock();
         // The last first, so that the positions of the earlier ones hold.
         for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
             cursor.setPosition(piece->position);
-            cursor.setPosition(piece->position + static_cast<int>(piece->text.size()), QTextCursor::KeepAnchor);
+            cursor.setPosition(piece->position + piece->length, QTextCursor::KeepAnchor);
             cursor.insertText(asSent(piece->text, m_codec), piece->look);
         }
         cursor.endEditBlock();
         m_replacing = false;
-        tellReplaced(m_box, m_codec.charactersOutside(replaced), m_codec, false);
+        m_tell(replacedNotice(m_codec.charactersOutside(replaced), m_codec, false));
     }
 
     QTextEdit& m_box;
     TextCodec m_codec;
+    std::function<void(const QString&)> m_tell;
     int m_from = -1;
     int m_to = -1;
     bool m_replacing = false;
@@ -179,14 +208,14 @@ private:
 
 } // namespace
 
-void makeKeyField(QLineEdit& field, const TextCodec& codec)
+void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell)
 {
-    field.setValidator(new KeyValidator(field, codec));
+    field.setValidator(new KeyValidator(field, codec, std::move(tell)));
 }
 
-void keepToCodePage(QTextEdit& box, const TextCodec& codec)
+void keepToCodePage(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
 {
-    new CodePageKeeper(box, codec);
+    new CodePageKeeper(box, codec, std::move(tell));
 }
 
 } // namespace quillmark::frontend

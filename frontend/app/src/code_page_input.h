@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class QLineEdit;
 class QTextEdit;
 
@@ -12,9 +16,14 @@ class TextCodec;
 // window's codec, and a character that page cannot hold is written as '?'.
 // So such a character becomes '?' in the field the moment it comes in
 // (typed, pasted, dropped, or given by an input method), as it does in a
-// single-byte text field, and a notice by the field names the characters
-// that were replaced; for a hidden key it only says that some were. Text in
-// the code page is left exactly as it comes.
+// single-byte text field, and a notice names the characters that were
+// replaced; for a hidden key it only says that some were. Text in the code
+// page is left exactly as it comes. Accents given apart from their letters
+// (as text from macOS comes) are first put together with them, so that a
+// letter the page holds whole stays a letter.
+//
+// `tell` is given the notice after each change that replaced characters, and
+// an empty text after each change that replaced none.
 namespace quillmark::frontend {
 
 // Makes `field` the key field: one line in the code page of `codec`. What
@@ -22,10 +31,10 @@ namespace quillmark::frontend {
 // line and a single-line field takes a pasted text's first line; characters
 // outside the page become '?'. Input changed so clears the field's undo
 // history, which Qt starts anew for a text it is handed back changed.
-void makeKeyField(QLineEdit& field, const TextCodec& codec);
+void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell);
 
 // Keeps every change to the text of `box` to the code page of `codec`:
 // characters outside it become '?', within the undo step of the change.
-void keepToCodePage(QTextEdit& box, const TextCodec& codec);
+void keepToCodePage(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell);
 
 } // namespace quillmark::frontend

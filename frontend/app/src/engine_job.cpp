@@ -1,6 +1,7 @@
 #include "engine_job.h"
 
 #include "bounded_read.h"
+#include "notice_line.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/clipboard.h"
@@ -29,12 +30,6 @@ namespace quillmark::frontend {
 
 namespace {
 
-// The largest result loaded: a 256 MiB file of numbers is the encoding of
-// some 36 MB of text, far beyond a message typed or pasted into the window. A
-// larger file (a sparse file claiming terabytes...) cannot be loaded, rather
-// than holding the window while it is read.
-constexpr std::size_t kLargestResult = std::size_t{256} << 20;
-
 std::string_view asView(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -47,27 +42,27 @@ EngineJob::EngineJob(EngineMode mode, std::filesystem::path folder, TextCodec co
 {
 }
 
-void EngineJob::writeInput(const QString& text, const QString& key) const
+bool EngineJob::writeInput(const QString& text, const QString& key) const
 {
     const QLatin1StringView lineEnd(kLineEnd.data(), static_cast<qsizetype>(kLineEnd.size()));
     QString lines = text;
     lines.replace(u'\n', lineEnd);
     lines += lineEnd;
-    static_cast<void>(writeTransferFile(m_folder, kDataFileName, asView(m_codec.encode(lines))));
+    const bool data = writeTransferFile(m_folder, kDataFileName, asView(m_codec.encode(lines)));
 
     const QByteArray keyBytes = m_codec.encode(key);
-    static_cast<void>(writeTransferFile(m_folder, kKeyFileName, keyFileContents(m_mode, asView(keyBytes))));
+    const bool keyFile = writeTransferFile(m_folder, kKeyFileName, keyFileContents(m_mode, asView(keyBytes)));
+    return data && keyFile;
 }
 
-ReadResult EngineJob::collect(bool& wiped) const
+ReadResult EngineJob::collect(Collected& report) const
 {
-    ReadResult result = readResult();
-    wiped = result.kind != ReadResult::Kind::Unread && reset_transfer_file(m_folder, kKeyFileName)
-        && reset_transfer_file(m_folder, kDataFileName) && reset_transfer_file(m_folder, kMessageFileName);
+    ReadResult result = readResult(report.read);
+    report.wiped = wipeTransferFiles(m_folder);
     return result;
 }
 
-ReadResult EngineJob::readResult() const
+ReadResult EngineJob::readResult(FileRead& read) const
 {
     // A plain result is decoded as it is read, a piece at a time, so that its
     // bytes are never held whole beside its text: the text, held as one byte a
@@ -77,7 +72,7 @@ ReadResult EngineJob::readResult() const
     std::optional<LineDecoder> lines;
     QByteArray document;
     bool rich = false;
-    const bool read = readFilePieces(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail,
+    read = readFilePieces(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail,
         [&](QByteArrayView piece, std::uintmax_t size) {
             if (!lines && !rich) {
                 rich = richtext::looksLikeRtf(piece);
@@ -91,18 +86,36 @@ ReadResult EngineJob::readResult() const
             else
                 lines->add(piece);
         });
-    if (!read)
+    if (read != FileRead::Done)
         return {};
     if (rich)
         return {ReadResult::Kind::RichText, CompactText(), std::move(document)};
     return {ReadResult::Kind::Plain, lines ? lines->take() : CompactText(), QByteArray()};
 }
 
-void wipeTransferFiles(const std::filesystem::path& folder)
+bool wipeTransferFiles(const std::filesystem::path& folder)
 {
-    static_cast<void>(reset_transfer_file(folder, kKeyFileName));
-    static_cast<void>(reset_transfer_file(folder, kDataFileName));
-    static_cast<void>(reset_transfer_file(folder, kMessageFileName));
+    const bool key = reset_transfer_file(folder, kKeyFileName);
+    const bool data = reset_transfer_file(folder, kDataFileName);
+    const bool message = reset_transfer_file(folder, kMessageFileName);
+    return key && data && message;
+}
+
+QString unreadResultNotice(FileRead read)
+{
+    switch (read) {
+    case FileRead::Done:
+        break;
+    case FileRead::Missing:
+        return QStringLiteral("The result could not be read: the engine left no message.ect.");
+    case FileRead::NotAPlainFile:
+        return QStringLiteral("The result could not be read: message.ect is not a plain file. Start the job again.");
+    case FileRead::TooLarge:
+        return QStringLiteral("The result could not be read: it is larger than %1 MiB.").arg(kLargestResult >> 20);
+    case FileRead::Failed:
+        return QStringLiteral("The result could not be read: reading message.ect failed. Start the job again.");
+    }
+    return {};
 }
 
 EngineJob MainWindow::job(EngineMode mode) const
@@ -117,10 +130,28 @@ void MainWindow::start_engine_job(EngineMode mode)
     // of the job's last start would write over its result.
     feed.stopLoading();
     endEngine();
+    m_notice->withdraw(NoticeTopic::Job);
+    const QString text = richtext::boxText(*m_text3->document());
+    sayWhereTheEngineStops(text);
+    if (!job(mode).writeInput(text, m_tkey->text())) {
+        // Nothing for the engine to work on; what was written goes at once.
+        static_cast<void>(wipeTransferFiles(folderPath()));
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The job could not start: its files cannot be written in the program folder. "
+                           "Move the program to a folder of your own."));
+        return;
+    }
+    m_notice->withdraw(NoticeTopic::Folder);
+    m_engine = m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
+    if (m_engine == nullptr) {
+        static_cast<void>(wipeTransferFiles(folderPath()));
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The engine could not be started: %1 belongs in the program folder, beside this program.")
+                .arg(QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()))));
+        return;
+    }
     if (mode == EngineMode::Decode)
         feed.clear();
-    job(mode).writeInput(richtext::boxText(*m_text3->document()), m_tkey->text());
-    m_engine = m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
     jobButton(mode)->setEnabled(false);
     // A job started again before its tick waits the whole delay again, so that
     // what is shown is the last run's result.
@@ -147,8 +178,12 @@ void MainWindow::finish_engine_job(EngineMode mode)
             return;
         // Past all reason: the engine is ended, and what it left is no result.
         endEngine();
-        wipeTransferFiles(folderPath());
+        static_cast<void>(wipeTransferFiles(folderPath()));
         jobButton(mode)->setEnabled(true);
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The engine took longer than %1 seconds more than the delay and was stopped. "
+                           "Start the job again, or set a longer delay.")
+                .arg(kEngineGrace / 1000));
     });
 }
 
@@ -157,19 +192,41 @@ void MainWindow::collectResult(EngineMode mode)
     // The file is read and decoded, and the files wiped, off the event loop;
     // the window goes on answering meanwhile, and the job ends on the turn
     // that brings the result in.
-    auto wiped = std::make_shared<bool>(false);
-    ResultFeed::of(*m_text1).load([job = job(mode), wiped] { return job.collect(*wiped); }, textCodec(),
-        [this, mode, wiped](ResultFeed::Loading loading) {
-            if (loading == ResultFeed::Loading::Dropped) {
-                // The box was emptied or changed first: the job ends with nothing to hand on.
+    auto report = std::make_shared<Collected>();
+    ResultFeed::of(*m_text1).load([job = job(mode), report] { return job.collect(*report); }, textCodec(),
+        [this, mode, report](ResultFeed::Loading loading) {
+            if (loading != ResultFeed::Loading::Shown) {
+                // The box was emptied or changed first, or there is no result
+                // to show: the job ends with nothing to hand on, and nothing
+                // the box held before is handed on as its result.
+                if (loading == ResultFeed::Loading::Unread)
+                    m_notice->say(NoticeTopic::Job, unreadResultNotice(report->read));
                 jobButton(mode)->setEnabled(true);
                 jobTimer(mode)->stop();
                 return;
             }
-            const bool collected = loading == ResultFeed::Loading::Shown && *wiped;
-            if (EngineJob::endsAgain(endJob(mode), collected))
+            if (EngineJob::endsAgain(endJob(mode), report->wiped))
                 static_cast<void>(endJob(mode));
         });
+}
+
+void MainWindow::sayWhereTheEngineStops(const QString& text)
+{
+    // The engine reads its files as text streams, which end at this
+    // character; nothing after it is encoded or decoded.
+    const qsizetype stop = text.indexOf(QChar(0x1A));
+    if (stop < 0)
+        return;
+    const qsizetype line = QStringView(text).left(stop).count(u'\n') + 1;
+    m_notice->say(NoticeTopic::Input,
+        QStringLiteral("The text holds an end-of-file mark (U+001A) on line %1: the engine reads no further.")
+            .arg(line));
+}
+
+QString MainWindow::folderNotWritableNotice()
+{
+    return QStringLiteral("The program folder cannot be written, so no job can run: "
+                          "move the program to a folder of your own.");
 }
 
 void MainWindow::endJobs()

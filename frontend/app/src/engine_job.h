@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bounded_read.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
@@ -10,6 +11,18 @@
 namespace quillmark::frontend {
 
 struct ReadResult;
+
+// How the collection of a job's result went, besides the result itself.
+struct Collected {
+    FileRead read = FileRead::Done; // message.ect
+    bool wiped = false; // all three transfer files
+};
+
+// The largest result loaded: a 256 MiB file of numbers is the encoding of
+// some 36 MB of text, far beyond a message typed or pasted into the window. A
+// larger file (a sparse file claiming terabytes...) cannot be loaded, rather
+// than holding the window while it is read.
+inline constexpr std::size_t kLargestResult = std::size_t{256} << 20;
 
 // One job of the engine as the window runs it, in named steps:
 //   1. writeInput: data.ect and key.ect are written (the window then starts
@@ -28,15 +41,15 @@ public:
 
     // data.ect holds `text` in the job's code page, each line ended by the
     // transfer files' line end, the last one too; key.ect the mode and `key`.
-    // Each write is attempted whatever the other did; a failure is not
-    // reported here: the engine finds the file missing and says so.
-    void writeInput(const QString& text, const QString& key) const;
+    // Each write is attempted whatever the other did. True when both files
+    // were written whole.
+    [[nodiscard]] bool writeInput(const QString& text, const QString& key) const;
 
-    // Reads message.ect, then wipes key.ect, data.ect and message.ect; the
-    // first step that fails skips the rest (the files are wiped again at the
-    // next mode switch and at exit). `wiped` tells whether all three were.
-    // Touches no widget: it runs on a thread of its own (ResultFeed::load).
-    ReadResult collect(bool& wiped) const;
+    // Reads message.ect, then wipes key.ect, data.ect and message.ect, each
+    // attempted whatever the others did, the key above all: a result that
+    // could not be read is no reason to leave it on the disk. Touches no
+    // widget: it runs on a thread of its own (ResultFeed::load).
+    ReadResult collect(Collected& report) const;
 
     // Whether the hand-on of the result runs a second time. A step of its own
     // can fail for a moment (another program holding the clipboard, the box
@@ -46,7 +59,7 @@ public:
     static bool endsAgain(bool handedOn, bool collected) { return !handedOn && collected; }
 
 private:
-    ReadResult readResult() const;
+    ReadResult readResult(FileRead& read) const;
 
     EngineMode m_mode;
     std::filesystem::path m_folder;
@@ -54,7 +67,11 @@ private:
 };
 
 // Wipes the three transfer files of `folder`, each attempted whatever the one
-// before did: at start-up, at every mode switch and at exit, when no job reads them.
-void wipeTransferFiles(const std::filesystem::path& folder);
+// before did: at start-up, at every mode switch and at exit, when no job reads
+// them, and wherever a job ends early. True when all three hold CR LF.
+bool wipeTransferFiles(const std::filesystem::path& folder);
+
+// What the notice line says of a result file that could not be read.
+[[nodiscard]] QString unreadResultNotice(FileRead read);
 
 } // namespace quillmark::frontend

@@ -2,8 +2,10 @@
 
 #include "code_page_input.h"
 #include "engine_job.h"
+#include "notice_line.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/about_box.h"
+#include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/dialogs.h"
 #include "quillmark/frontend/placement.h"
@@ -105,12 +107,15 @@ void MainWindow::buildControls()
 {
     QWidget* client = centralWidget();
     m_text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
-    keepToCodePage(*m_text3, textCodec());
+    // Made first, as the fields below tell it what became of their text.
+    m_notice = new NoticeLine(client);
+    m_notice->setObjectName(QStringLiteral("Notice"));
+    keepToCodePage(*m_text3, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Input, notice); });
     m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"), twipsRect(732, 2100, 1815, 495));
 
     m_tkey = new QLineEdit(client);
     m_tkey->setObjectName(QStringLiteral("tkey"));
-    makeKeyField(*m_tkey, textCodec());
+    makeKeyField(*m_tkey, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Key, notice); });
     m_tkey->setGeometry(twipsRect(2644, 2205, 2055, 285));
     m_tkey->setFont(smallFont());
     QPalette keyPalette = m_tkey->palette();
@@ -139,6 +144,16 @@ void MainWindow::buildControls()
     bold.setBold(true);
     m_label2 = makeLabel(client, "Label2", QStringLiteral("Orvale Productions"), bold, QColor(192, 192, 255),
         twipsRect(5760, 4560, 1545, 165).topLeft());
+    // The notice line: the strip below the result box, left of the maker's name.
+    m_notice->setFont(smallFont());
+    QPalette noticePalette = m_notice->palette();
+    noticePalette.setColor(QPalette::WindowText, QColor(255, 255, 192));
+    m_notice->setPalette(noticePalette);
+    const int noticeLeft = twipsRect(244, 0, 0, 0).x();
+    m_notice->setGeometry(
+        noticeLeft, m_label2->y(), m_label2->x() - twipsRect(120, 0, 0, 0).x() - noticeLeft, m_label2->height());
+    if (!m_folderWritable)
+        m_notice->say(NoticeTopic::Folder, folderNotWritableNotice());
 
     setTabOrder(m_tkey, m_command2);
     setTabOrder(m_command2, m_command1);
@@ -240,7 +255,8 @@ void MainWindow::buildMenus()
 void MainWindow::startUp()
 {
     static_cast<void>(m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize));
-    wipeTransferFiles(folderPath());
+    // A folder the transfer files cannot be written in is found now, not at the first job.
+    m_folderWritable = wipeTransferFiles(folderPath());
 
     const PosTexts pos = readPosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)));
     const QString& top = posText(pos, PosValue::Top);
@@ -278,7 +294,7 @@ void MainWindow::shutDown()
     // finish still reading them and the engine stop first.
     endJobs();
     m_timer1->stop();
-    wipeTransferFiles(folderPath());
+    static_cast<void>(wipeTransferFiles(folderPath()));
 
     // A minimised window is saved where it will come back to.
     const QPoint position = isMinimized() ? m_normalPosition : pos();
@@ -340,7 +356,7 @@ void MainWindow::switchMode(EngineMode mode)
     // A job belongs to its mode; what it would bring after the switch is
     // dropped, and nothing reads the files after their wipe.
     endJobs();
-    wipeTransferFiles(folderPath());
+    static_cast<void>(wipeTransferFiles(folderPath()));
     setWindowTitle(caption(mode));
     const bool decode = mode == EngineMode::Decode;
     m_command1->setVisible(decode);
@@ -357,6 +373,9 @@ void MainWindow::clearAll()
     ResultFeed::of(*m_text1).clear();
     m_text3->clear();
     m_tkey->setText(QString());
+    // Nothing of the last result is kept where the window hands results on.
+    m_textclip->setProperty(kClipTextProperty, QVariant());
+    m_notice->withdraw(NoticeTopic::Job);
     focusBox(m_text3);
 }
 

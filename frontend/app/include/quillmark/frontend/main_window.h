@@ -25,6 +25,7 @@ namespace quillmark::frontend {
 class AboutBox;
 class Dialogs;
 class EngineJob;
+class NoticeLine;
 class Platform;
 
 // Form1, the working window. It writes the input into the transfer files of the
@@ -95,6 +96,9 @@ private:
     void endEngine();
     // The tick's part of a job once its engine has ended.
     void collectResult(EngineMode mode);
+    // Tells the user where the engine will stop reading `text`, if it will.
+    void sayWhereTheEngineStops(const QString& text);
+    static QString folderNotWritableNotice();
     std::filesystem::path folderPath() const;
     // The character set of the text in the transfer files.
     const TextCodec& textCodec() const { return m_codec; }
@@ -133,6 +137,7 @@ private:
     QTextEdit* m_text1 = nullptr;
     QPlainTextEdit* m_textclip = nullptr;
     QLabel* m_label2 = nullptr;
+    NoticeLine* m_notice = nullptr;
     QTimer* m_te = nullptr;
     QTimer* m_td = nullptr;
     QTimer* m_timer1 = nullptr;
@@ -152,6 +157,8 @@ private:
     // end of the job's mode or exit.
     std::unique_ptr<QProcess> m_engine;
     bool m_shutDown = false;
+    // Whether start-up could write the transfer files.
+    bool m_folderWritable = true;
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
     // The code page of the text in the transfer files, chosen once at start.

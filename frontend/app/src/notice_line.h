@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+namespace quillmark::frontend {
+
+// What a notice is about; each says when it no longer holds.
+enum class NoticeTopic {
+    Input, // the upper box's text: until it changes again, or is emptied
+    Key, // the key field's text: likewise
+    Job, // the last job: until the next one, Clear All or a mode switch
+    Folder, // the program folder: until a job's files are written there
+};
+
+// The window's notice line: one line of plain words in the strip below the
+// result box, over no control, that says the latest thing the user should
+// know. It never takes a click or the focus, shows the whole text as its
+// tooltip where the line is too short for it, and tells screen readers each
+// new notice. A notice stays until withdrawn; the latest one still held is
+// shown, so withdrawing it brings back the one before.
+class NoticeLine final : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit NoticeLine(QWidget* parent);
+
+    // Says `text` about `topic`, in place of what was said about it before.
+    void say(NoticeTopic topic, const QString& text);
+    void withdraw(NoticeTopic topic);
+    // The text said about `topic`, empty when nothing is.
+    QString said(NoticeTopic topic) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showLatest();
+    void fitToolTip();
+
+    struct Notice {
+        NoticeTopic topic;
+        QString text;
+    };
+    QList<Notice> m_notices; // the latest last
+};
+
+} // namespace quillmark::frontend
