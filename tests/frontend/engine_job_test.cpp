@@ -54,6 +54,8 @@ private slots:
     void plainResultAfterRichTextIsUnformatted();
     void resultLongerThanAPiece_data();
     void resultLongerThanAPiece();
+    void wrongKeyIsSaid_data();
+    void wrongKeyIsSaid();
     void engineMissing();
     void resultFileUnloadable_data();
     void resultFileUnloadable();
@@ -305,6 +307,55 @@ void EngineJobTest::resultLongerThanAPiece()
     QTextCursor cursor(fixture.child<QTextEdit>("Text1")->document());
     cursor.setPosition(static_cast<int>(text.size()));
     QCOMPARE(cursor.charFormat().fontWeight() == QFont::Bold, rich);
+}
+
+void EngineJobTest::wrongKeyIsSaid_data()
+{
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("said");
+
+    // "k": digest 32 * 2 + 107 = 171; "kk": 310. A hundred "z": 32 * 101 + 122 * 100 =
+    // 15432, whose product with "B" (66), 1018512, is written rounded and
+    // reads back as 1018510, which decodes to "A": still this key's number.
+    const QString longKey(100, u'z');
+    QTest::newRow("the key that made them") << "11115 11286 "
+                                            << "k"
+                                            << "AB" << false;
+    QTest::newRow("the key that made them, written rounded") << "1.01851e+006 " << longKey << "A" << false;
+    QTest::newRow("another key") << "11115 11286 "
+                                 << "kk"
+                                 << "#$" << true;
+    QTest::newRow("a number no character makes with the key") << "11115 11287 "
+                                                              << "k"
+                                                              << "AB" << true;
+    QTest::newRow("no numbers at all: the engine says so itself") << "hello"
+                                                                  << "k"
+                                                                  << "#error3\n"
+                                                                  << false;
+}
+
+void EngineJobTest::wrongKeyIsSaid()
+{
+    QFETCH(QString, numbers);
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    QFETCH(bool, said);
+
+    WindowFixture fixture;
+    QVERIFY(fixture.folder.addEngine());
+    fixture.platform.launch = true;
+    fixture.open();
+    JobDriver job(fixture, EngineMode::Decode);
+    job.type(numbers, key);
+    job.start();
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("message.ect")) != kEmptyLine, kEngineTimeout);
+    QVERIFY(job.finish());
+
+    // The result is shown as the engine gave it, either way.
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), shown);
+    QCOMPARE(noticeText(fixture).startsWith(QStringLiteral("These numbers were not made with this key")), said);
 }
 
 void EngineJobTest::engineMissing()

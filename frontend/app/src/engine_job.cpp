@@ -4,6 +4,7 @@
 #include "notice_line.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
+#include "quillmark/engine/key_check.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/platform.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -34,6 +36,9 @@ std::string_view asView(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
+
+// The largest key file checked: the mode and a key as long as the key field takes, many times over.
+constexpr std::size_t kLargestKeyFile = std::size_t{1} << 20;
 
 } // namespace
 
@@ -58,8 +63,27 @@ bool EngineJob::writeInput(const QString& text, const QString& key) const
 ReadResult EngineJob::collect(Collected& report) const
 {
     ReadResult result = readResult(report.read);
+    report.wrongKey = m_mode == EngineMode::Decode && result.kind != ReadResult::Kind::Unread && !keyMadeTheNumbers();
     report.wiped = wipeTransferFiles(m_folder);
     return result;
+}
+
+bool EngineJob::keyMadeTheNumbers() const
+{
+    // Anything that keeps the check from being made gives the key the benefit
+    // of the doubt: the notice is only ever given where it surely holds.
+    const std::optional<QByteArray> keyFile
+        = readFileWithin(m_folder / kKeyFileName, kLargestKeyFile, PastTheBound::Fail);
+    const std::optional<std::int32_t> digest = keyFile ? keyFileDigest(asView(*keyFile)) : std::nullopt;
+    if (!digest)
+        return true;
+    KeyCheck check(*digest);
+    const FileRead read = readFilePieces(m_folder / kDataFileName, std::numeric_limits<std::size_t>::max(),
+        PastTheBound::Ignored, [&check](QByteArrayView piece, std::uintmax_t) {
+            if (!check.settled())
+                check.feed(std::span<const char>(piece.data(), static_cast<std::size_t>(piece.size())));
+        });
+    return read != FileRead::Done || check.finish() != KeyCheck::Verdict::WrongKey;
 }
 
 ReadResult EngineJob::readResult(FileRead& read) const
@@ -207,6 +231,11 @@ void MainWindow::collectResult(EngineMode mode)
             }
             if (EngineJob::endsAgain(endJob(mode), report->wiped))
                 static_cast<void>(endJob(mode));
+            // The result stays as the engine gave it; the user learns why it reads as it does.
+            if (report->wrongKey)
+                m_notice->say(NoticeTopic::Job,
+                    QStringLiteral("These numbers were not made with this key, so the text above is not the "
+                                   "message. Check the key and decode again."));
         });
 }
 

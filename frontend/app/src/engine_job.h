@@ -16,6 +16,9 @@ struct ReadResult;
 struct Collected {
     FileRead read = FileRead::Done; // message.ect
     bool wiped = false; // all three transfer files
+    // A decode's numbers could not have been made with its key: no character
+    // times the key's digest gives all of them.
+    bool wrongKey = false;
 };
 
 // The largest result loaded: a 256 MiB file of numbers is the encoding of
@@ -45,10 +48,12 @@ public:
     // were written whole.
     [[nodiscard]] bool writeInput(const QString& text, const QString& key) const;
 
-    // Reads message.ect, then wipes key.ect, data.ect and message.ect, each
-    // attempted whatever the others did, the key above all: a result that
-    // could not be read is no reason to leave it on the disk. Touches no
-    // widget: it runs on a thread of its own (ResultFeed::load).
+    // Reads message.ect and, after a decode, checks the numbers against the
+    // key, both as the engine read them from key.ect and data.ect; then wipes
+    // key.ect, data.ect and message.ect, each attempted whatever the others
+    // did, the key above all: a result that could not be read is no reason to
+    // leave it on the disk. Touches no widget: it runs on a thread of its own
+    // (ResultFeed::load).
     ReadResult collect(Collected& report) const;
 
     // Whether the hand-on of the result runs a second time. A step of its own
@@ -60,6 +65,7 @@ public:
 
 private:
     ReadResult readResult(FileRead& read) const;
+    bool keyMadeTheNumbers() const;
 
     EngineMode m_mode;
     std::filesystem::path m_folder;
