@@ -56,6 +56,8 @@ private slots:
     void resultLongerThanAPiece();
     void wrongKeyIsSaid_data();
     void wrongKeyIsSaid();
+    void busyClipboard_data();
+    void busyClipboard();
     void engineMissing();
     void resultFileUnloadable_data();
     void resultFileUnloadable();
@@ -356,6 +358,48 @@ void EngineJobTest::wrongKeyIsSaid()
     // The result is shown as the engine gave it, either way.
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), shown);
     QCOMPARE(noticeText(fixture).startsWith(QStringLiteral("These numbers were not made with this key")), said);
+}
+
+void EngineJobTest::busyClipboard_data()
+{
+    QTest::addColumn<int>("freedAfter"); // ms; never where negative
+    QTest::addColumn<bool>("clearedMeanwhile");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("said");
+
+    QTest::newRow("freed a moment later") << 400 << false << "1710 " << false;
+    QTest::newRow("held throughout") << -1 << false << "before" << true;
+    QTest::newRow("Clear All meanwhile: the result stays off it") << 400 << true << "before" << false;
+}
+
+void EngineJobTest::busyClipboard()
+{
+    QFETCH(int, freedAfter);
+    QFETCH(bool, clearedMeanwhile);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, said);
+
+    WindowFixture fixture;
+    MainWindow& window = fixture.open();
+    window.findChild<QAction*>(QStringLiteral("autoclip"))->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    JobDriver job(fixture);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));
+    fixture.platform.clipboardBusy = true;
+    // The job ends at once all the same: the window does not wait on the clipboard.
+    QVERIFY(job.finish());
+    QCOMPARE(clipCopy(fixture), QStringLiteral("1710 "));
+    if (clearedMeanwhile)
+        QTest::mouseClick(fixture.child<QPushButton>("Command3"), Qt::LeftButton);
+    if (freedAfter >= 0)
+        QTimer::singleShot(freedAfter, [&fixture] { fixture.platform.clipboardBusy = false; });
+
+    // Longer than the window tries for.
+    QTest::qWait(MainWindow::kClipboardTries * MainWindow::kClipboardRetryInterval + 500);
+    QCOMPARE(clipboardText(), clipboard);
+    QCOMPARE(noticeText(fixture).startsWith(QStringLiteral("The result is in the lower box but not on the clipboard")),
+        said);
 }
 
 void EngineJobTest::engineMissing()

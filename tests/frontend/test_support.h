@@ -35,6 +35,7 @@ public:
     bool markFolderWindow(QWidget&, const QString&) override { return false; }
     void unmarkFolderWindow(QWidget&, const QString&) override {}
     bool bringForwardFolderWindow(const QString&, std::chrono::milliseconds) override { return false; }
+    bool clipboardIsBusy() const override { return clipboardBusy; }
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override { return screens; }
     std::optional<int> activeAnsiCodePage() const override { return codePage; }
@@ -43,6 +44,7 @@ public:
     bool keepOnTop = true;
     std::optional<int> codePage; // none, as on Linux
     bool launch = false;
+    bool clipboardBusy = false; // another program holds the clipboard
 
     struct OnTopCall {
         QString window;

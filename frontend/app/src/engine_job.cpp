@@ -155,6 +155,7 @@ void MainWindow::start_engine_job(EngineMode mode)
     feed.stopLoading();
     endEngine();
     m_notice->withdraw(NoticeTopic::Job);
+    stopClipboardRetry();
     const QString text = richtext::boxText(*m_text3->document());
     sayWhereTheEngineStops(text);
     if (!job(mode).writeInput(text, m_tkey->text())) {
@@ -258,16 +259,48 @@ QString MainWindow::folderNotWritableNotice()
                           "move the program to a folder of your own.");
 }
 
+bool MainWindow::handOnToClipboard(const CompactText& text, bool secret)
+{
+    stopClipboardRetry();
+    // Asked while another program holds it, Qt's clipboard would wait, the
+    // window with it; it is asked only once it is free.
+    if (!m_platform.clipboardIsBusy() && putOnClipboard(text, secret))
+        return true;
+    // Tried again on later turns for a few seconds, and said if it stays taken.
+    m_clipboardTries = 0;
+    m_clipboardRetry->callOnTimeout(this, [this, text, secret] {
+        if (!m_platform.clipboardIsBusy() && putOnClipboard(text, secret)) {
+            m_clipboardRetry->stop();
+            m_clipboardRetry->disconnect(this);
+        } else if (++m_clipboardTries >= kClipboardTries) {
+            m_clipboardRetry->stop();
+            m_clipboardRetry->disconnect(this);
+            m_notice->say(NoticeTopic::Job,
+                QStringLiteral("The result is in the lower box but not on the clipboard: another program "
+                               "holds the clipboard. Copy the result from the box."));
+        }
+    });
+    m_clipboardRetry->start();
+    return false;
+}
+
 void MainWindow::endJobs()
 {
     m_te->stop();
     m_td->stop();
+    stopClipboardRetry();
     if (m_text1 != nullptr) {
         ResultFeed::of(*m_text1).stopLoading();
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
     }
     endEngine();
+}
+
+void MainWindow::stopClipboardRetry()
+{
+    m_clipboardRetry->stop();
+    m_clipboardRetry->disconnect(this);
 }
 
 void MainWindow::endEngine()
@@ -287,7 +320,7 @@ bool MainWindow::endJob(EngineMode mode)
     m_textclip->setProperty(kClipTextProperty, QVariant::fromValue(text));
     bool done = true;
     if (m_autoclip->isChecked())
-        done = putOnClipboard(text, mode == EngineMode::Decode);
+        done = handOnToClipboard(text, mode == EngineMode::Decode);
     // The button and the timer are set back whatever else failed: a job always ends.
     jobButton(mode)->setEnabled(true);
     if (m_text1->isVisible() && m_text1->isEnabled())

@@ -95,6 +95,8 @@ void MainWindow::buildFrame()
     m_te = makeTimer(this, "te", kDefaultDelay);
     m_td = makeTimer(this, "td", kDefaultDelay);
     m_timer1 = makeTimer(this, "Timer1", 10);
+    m_clipboardRetry = new QTimer(this);
+    m_clipboardRetry->setInterval(kClipboardRetryInterval);
     connect(m_te, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Encode); });
     connect(m_td, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Decode); });
     connect(m_timer1, &QTimer::timeout, this, [this] {
@@ -375,6 +377,7 @@ void MainWindow::clearAll()
     m_tkey->setText(QString());
     // Nothing of the last result is kept where the window hands results on.
     m_textclip->setProperty(kClipTextProperty, QVariant());
+    stopClipboardRetry();
     m_notice->withdraw(NoticeTopic::Job);
     focusBox(m_text3);
 }

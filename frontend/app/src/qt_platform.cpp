@@ -1,5 +1,6 @@
 #include "quillmark/frontend/qt_platform.h"
 
+#include "clipboard_state.h"
 #include "folder_window.h"
 #include "start_program.h"
 #include "system_code_page.h"
@@ -135,6 +136,11 @@ void QtPlatform::unmarkFolderWindow(QWidget& window, const QString& identity)
 bool QtPlatform::bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait)
 {
     return !identity.isEmpty() && detail::bringForwardFolderWindow(identity, wait);
+}
+
+bool QtPlatform::clipboardIsBusy() const
+{
+    return detail::clipboardIsBusy();
 }
 
 bool QtPlatform::openWebAddress(const QUrl& address)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
@@ -68,6 +69,10 @@ public:
     void start_engine_job(EngineMode mode);
     void finish_engine_job(EngineMode mode);
     static constexpr int kEngineGrace = 30'000;
+    // A result for the clipboard while another program holds it is tried
+    // again this often, this many times, before the window says so.
+    static constexpr int kClipboardTries = 12;
+    static constexpr int kClipboardRetryInterval = 250; // ms
 
     // Shown for the first time, a window made with Controls::WhenShown makes
     // its controls.
@@ -107,6 +112,11 @@ private:
     // it, the button comes back, the result box takes the focus, the timer
     // stops. True when every step succeeded.
     bool endJob(EngineMode mode);
+    // Puts a job's result on the clipboard, now if it is free, else on later
+    // turns for a few seconds, then says it could not. True when it is there now.
+    bool handOnToClipboard(const CompactText& text, bool secret);
+    // A result not yet on the clipboard stays off it.
+    void stopClipboardRetry();
     QPushButton* jobButton(EngineMode mode) const;
     QTimer* jobTimer(EngineMode mode) const;
     // The keys that belong to the window whatever has the focus: the menu
@@ -141,6 +151,8 @@ private:
     QTimer* m_te = nullptr;
     QTimer* m_td = nullptr;
     QTimer* m_timer1 = nullptr;
+    QTimer* m_clipboardRetry = nullptr;
+    int m_clipboardTries = 0;
 
     QAction* m_exit = nullptr;
     QAction* m_errorhelp = nullptr;

@@ -77,6 +77,11 @@ public:
     // not. True when the window was found.
     virtual bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait) = 0;
 
+    // Whether another program holds the clipboard open this moment, so that
+    // writing to it now would wait for that program and then fail. Where the
+    // clipboard cannot be held (X11, Wayland), false.
+    virtual bool clipboardIsBusy() const = 0;
+
     // Opens `address` in the user's web browser. True when the request was handed on.
     virtual bool openWebAddress(const QUrl& address) = 0;
 

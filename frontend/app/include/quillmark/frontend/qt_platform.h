@@ -15,6 +15,7 @@ public:
     bool markFolderWindow(QWidget& window, const QString& identity) override;
     void unmarkFolderWindow(QWidget& window, const QString& identity) override;
     bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait) override;
+    bool clipboardIsBusy() const override;
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override;
     std::optional<int> activeAnsiCodePage() const override;
