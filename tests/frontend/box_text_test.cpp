@@ -168,7 +168,49 @@ private slots:
     void undoTakesBackAPasteWithWhatItBecame();
     void keyEndsAtItsFirstLineEnd_data();
     void keyEndsAtItsFirstLineEnd();
+    void whatTheEngineWillNotTakeIsSaid_data();
+    void whatTheEngineWillNotTakeIsSaid();
 };
+
+void BoxTextTest::whatTheEngineWillNotTakeIsSaid_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QByteArray>("sent"); // the text's bytes in data.ect, or the key's in key.ect
+
+    QTest::newRow("a key longer than the field takes")
+        << "tkey" << QString(40000, u'a')
+        << "The key holds at most 32,767 characters: what came beyond that was left out." << QByteArray(32767, 'a');
+    QTest::newRow("an end-of-file mark in the text")
+        << "Text3" << u"ab\ncd\u001Aef"_qs
+        << "The text holds an end-of-file mark (U+001A) on line 2: the engine reads no further."
+        << QByteArray("ab\r\ncd\x1A"
+                      "ef");
+}
+
+void BoxTextTest::whatTheEngineWillNotTakeIsSaid()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, given);
+    QFETCH(QString, notice);
+    QFETCH(QByteArray, sent);
+
+    WindowFixture fixture;
+    fixture.open();
+    JobDriver job(fixture);
+    const bool key = field == u"tkey";
+    if (!key)
+        fixture.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
+    give(fixture.child<QWidget>(field.toLatin1().constData()), QStringLiteral("Ctrl+V"), given);
+    job.start();
+
+    QCOMPARE(noticeText(fixture), notice);
+    if (key)
+        QCOMPARE(fixture.folder.read(QStringLiteral("key.ect")), " 0 \r\n" + sent + "\r\n");
+    else
+        QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), sent + "\r\n");
+}
 
 void BoxTextTest::upperBoxReachesDataFileUnchanged_data()
 {

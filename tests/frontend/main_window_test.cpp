@@ -3,6 +3,8 @@
 
 #include "test_support.h"
 
+#include "quillmark/frontend/clipboard.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,8 +392,13 @@ void MainWindowTest::clearAllTouchesOnlyTheFields()
     text1->setPlainText(QStringLiteral("lower"));
     key->setText(QStringLiteral("key"));
 
+    auto* textclip = fixture.child<QPlainTextEdit>("Textclip");
+    textclip->setProperty(kClipTextProperty, QStringLiteral("a decoded message"));
+
     QTest::mouseClick(fixture.child<QPushButton>("Command3"), Qt::LeftButton);
 
+    // Nothing of the last result is kept where the window hands it on.
+    QCOMPARE(textclip->property(kClipTextProperty).toString(), QString());
     QCOMPARE(text3->toPlainText(), QString());
     QCOMPARE(text1->toPlainText(), QString());
     QCOMPARE(key->text(), QString());

@@ -57,6 +57,8 @@ key shift+Tab
 xdotool type Hi
 key Tab
 printf 'k\r\nsecond line' | xclip -selection clipboard
+# xclip takes the clipboard in the background: the paste waits until it has.
+wait_for clipboard_is $'k\r\nsecond line'
 key ctrl+v
 xdotool type k
 key Return
@@ -204,6 +206,308 @@ else
 fi
 rm -rf "$desktop_folder"
 # ---- end of the desktop checks ----
+
+# ---- One window per program folder, its end, and an engine slower than the delay ----
+# Self-contained: program folders of its own under one root, openbox for the
+# activation and the minimising. The engine is a stand-in that hands the
+# message back as its result, so that the result is known exactly, and that
+# takes longer than the delay.
+jobs_root=$(cd "$(mktemp -d)" && pwd -P)
+jobs_pids=()
+end_jobs_section() {
+    touch "$jobs_root"/{first,switch,late}-gate 2>/dev/null
+    for started_pid in "${jobs_pids[@]}"; do kill "$started_pid" 2>/dev/null; done
+    jobs_pids=()
+    rm -rf "$jobs_root"
+}
+trap 'kill "$pid" 2>/dev/null; end_jobs_section; rm -rf "$folder"' EXIT
+# A program folder of both programs, the engine replaced by the stand-in.
+jobs_folder() { # name
+    mkdir "$jobs_root/$1"
+    cp "$frontend" "$engine" "$jobs_root/$1/"
+    echo "$jobs_root/$1"
+}
+# The stand-in engine of a folder: it takes data.ect (the upper box's text and
+# CR LF) as its result at once, then notes its process id beside the folder;
+# after SECONDS, or, given a gate, once the gate file exists (at most 20 s),
+# it writes that result into message.ect. Taken at the start, the result is
+# not the CR LF of a wipe: a stand-in that outlives a wipe leaves a trace.
+slow_engine() { # folder seconds|gate
+    local wait="sleep $2"
+    [[ "$2" == /* ]] && wait="n=0; while [ ! -e '$2' ] && [ \$n -lt 200 ]; do sleep 0.1; n=\$((n + 1)); done"
+    rm -f "$1.engine"
+    printf '#!/bin/sh\ncp data.ect "%s.result"\necho $$ >"%s.engine"\n%s\ncp "%s.result" message.ect\n' \
+        "$1" "$1" "$wait" "$1" >"$1/Quillmark"
+    chmod +x "$1/Quillmark"
+}
+# Whether the last stand-in of a folder has started, and whether it still runs
+# (a process that has ended but not been collected yet runs no more).
+engine_started() { [[ -s "$1.engine" ]]; }
+engine_runs() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$(cat "$1.engine" 2>/dev/null)/stat" 2>/dev/null | cut -c1) && [[ -n "$state" && "$state" != Z ]]
+}
+engine_gone() { ! engine_runs "$1"; }
+engine_state() { engine_runs "$1" && echo running || echo ended; }
+window_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Orvale Quillmark · (En|De)code$'; }
+# Starts the window in a folder: its process id in `started`, its X window in
+# `shown` (empty when it never showed). One at a time, each waited for until
+# the window manager has given it the focus, so that no window shown later
+# takes the keys typed into another.
+start_window() { # folder
+    (cd "$1" && exec ./OrvaleQuillmark) &
+    started=$!
+    jobs_pids+=("$started")
+    shown=
+    wait_for window_of "$started" || return 1
+    shown=$(window_of "$started" | head -1)
+    wait_for active_is "$shown"
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+active_is() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+wm_state_is() { xprop -id "$1" WM_STATE | grep -q "window state: $2"; }
+file_bytes() { od -An -c "$1" 2>/dev/null | tr -s ' '; }
+holds() { [[ "$(file_bytes "$1")" == "$(printf '%s' "$2" | bytes_of)" ]]; }
+# "wiped" when the three transfer files of a folder hold CR LF, or what they hold.
+transfer_files() {
+    local file state=wiped
+    for file in key.ect data.ect message.ect; do
+        [[ "$(file_bytes "$1/$file")" == " \r \n" ]] || state="$state, not $file: [$(file_bytes "$1/$file")]"
+    done
+    echo "${state#wiped, }"
+}
+# Everything a start could change in a folder: names, sizes, times and bytes.
+folder_state() { (cd "$1" && ls -lA --time-style=full-iso && md5sum -- *) 2>&1; }
+now_ms() { echo $((${EPOCHREALTIME//[.,]/} / 1000)); }
+sleep_until() { # ms
+    local left=$(($1 - $(now_ms)))
+    ((left > 0)) && sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
+}
+# Starts the window once more from a folder and tells how that start ended:
+# by itself within 2 s and with which code, or not.
+start_again() { # folder
+    (cd "$1" && exec ./OrvaleQuillmark >/dev/null) &
+    local again=$!
+    for _ in $(seq 20); do
+        ended "$again" && break
+        sleep 0.1
+    done
+    if ended "$again"; then
+        wait "$again"
+        echo "ended with $?"
+    else
+        kill "$again"
+        wait "$again"
+        echo "still running after 2 s"
+    fi
+}
+# A job typed into a window whose focus is in the upper box: the text, Tab to
+# the key field, the key (none: the one there), Enter; waits for the stand-in
+# to have started.
+type_job() { # folder text key
+    xdotool type "$2"
+    key Tab
+    [[ -n "$3" ]] && xdotool type "$3"
+    key Return
+    wait_for engine_started "$1"
+}
+# Puts a text on the clipboard from a process of the section's own, which
+# holds it until another program takes the clipboard or the section ends.
+clipboard_holder=
+hold_clipboard() { # text
+    [[ -n "$clipboard_holder" ]] && kill "$clipboard_holder" 2>/dev/null
+    printf '%s' "$1" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+    clipboard_holder=$!
+    jobs_pids+=("$clipboard_holder")
+    wait_for clipboard_is "$1"
+}
+CRLF=$'\r\n'
+# Opens a gate once a stand-in of the test's own, in a folder of no window,
+# waits on it too; when that one has written its result, a stand-in that a
+# window left alive would have written its own.
+open_gate() { # gate
+    local control="$jobs_root/control-${1##*/}"
+    mkdir -p "$control"
+    printf 'control\r\n' >"$control/data.ect"
+    slow_engine "$control" "$1"
+    (cd "$control" && exec ./Quillmark) &
+    jobs_pids+=("$!")
+    wait_for engine_started "$control"
+    touch "$1"
+    wait_for holds "$control/message.ect" "control$CRLF"
+}
+
+if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    jobs_wm=$!
+    jobs_pids+=("$jobs_wm")
+    wait_for wm_ready
+
+    # A window with a job under way, and the window of another folder over it.
+    first_folder=$(jobs_folder first)
+    other_folder=$(jobs_folder other)
+    slow_engine "$first_folder" "$jobs_root/first-gate"
+    start_window "$first_folder"
+    first_pid=$started
+    first_window=$shown
+    start_window "$other_folder"
+    other_pid=$started
+    other_window=$shown
+    check "a start from another folder, a window running, shows a window of its own" \
+        "$([[ -n "$other_window" ]] && echo shown || echo none)" shown
+    if [[ -n "$first_window" && -n "$other_window" ]]; then
+        xdotool windowactivate --sync "$first_window"
+        sleep 0.2 # the start-up focus moves to the upper box after 10 ms
+        key ctrl+s
+        hold_clipboard before
+        type_job "$first_folder" 'one window' k
+        wait_for holds "$first_folder/data.ect" "one window$CRLF"
+        xdotool windowactivate --sync "$other_window"
+        wait_for active_is "$other_window"
+        active_before=$(xdotool getactivewindow)
+        before=$(folder_state "$first_folder")
+        check "a second start during a job ends by itself" "$(start_again "$first_folder")" "ended with 0"
+        check "a second start during a job touches nothing in the folder" \
+            "$(folder_state "$first_folder")" "$before"
+        check "a second start during a job leaves the stand-in running" \
+            "$(engine_state "$first_folder")" running
+        wait_for active_is "$first_window"
+        check "a second start brings the first window forward (active window before, after)" \
+            "$active_before $(xdotool getactivewindow)" "$other_window $first_window"
+        touch "$jobs_root/first-gate"
+        wait_for clipboard_is 'one window'
+        check "the first window's job hands on its result after the second start" \
+            "$(xclip -o -selection clipboard 2>/dev/null | bytes_of)" "$(printf 'one window\n' | bytes_of)"
+        check "the transfer files wiped after the job" "$(transfer_files "$first_folder")" wiped
+        check "the second start showed no window" "$(window_of "$first_pid" | wc -l) $(window_named \
+            'Orvale Quillmark · (En|De)code' | wc -l)" "1 2"
+
+        # Minimised, the first window comes back for a second start.
+        xdotool windowminimize --sync "$first_window"
+        wait_for wm_state_is "$first_window" Iconic
+        state_before=$(xprop -id "$first_window" WM_STATE | grep -o 'window state: .*')
+        before=$(folder_state "$first_folder")
+        check "a second start while the window is minimised ends by itself" \
+            "$(start_again "$first_folder")" "ended with 0"
+        wait_for wm_state_is "$first_window" Normal
+        check "a second start restores the minimised window (state before, after)" \
+            "$state_before, $(xprop -id "$first_window" WM_STATE | grep -o 'window state: .*')" \
+            "window state: Iconic, window state: Normal"
+        wait_for active_is "$first_window"
+        check "a second start makes the restored window the active one" \
+            "$(xdotool getactivewindow)" "$first_window"
+        check "a second start while the window is minimised touches nothing in the folder" \
+            "$(folder_state "$first_folder")" "$before"
+        check "no settings file from the second starts" "$([[ -e "$first_folder/pos" ]] && echo written || echo none)" none
+
+        # The engine ends after the tick (the delay is 1 s): the job waits for it.
+        slow_engine "$first_folder" 2.5
+        hold_clipboard before
+        xdotool windowactivate --sync "$first_window"
+        key Tab # from the result box to the upper box
+        key ctrl+End
+        type_job "$first_folder" ' late' ''
+        wait_for clipboard_is 'one window late'
+        check "a slow engine's late result reaches the clipboard whole" \
+            "$(xclip -o -selection clipboard 2>/dev/null | bytes_of)" "$(printf 'one window late\n' | bytes_of)"
+        check "a slow engine's job wipes the transfer files" "$(transfer_files "$first_folder")" wiped
+        check "a slow engine's job leaves no engine running" \
+            "$(engine_state "$first_folder")" ended
+
+        # Decode chosen just before the tick, the engine still running: the
+        # job ends there, and nothing of it comes later.
+        slow_engine "$first_folder" "$jobs_root/switch-gate"
+        hold_clipboard mine
+        key Tab Tab # through the upper box to the key field
+        key Return
+        job_started=$(now_ms)
+        wait_for engine_started "$first_folder"
+        sleep_until $((job_started + 750))
+        engine_before=$(engine_state "$first_folder")
+        key ctrl+d
+        wait_for title_is 'Orvale Quillmark · Decode'
+        check "Ctrl+D during a job switches to Decode" "$(xdotool getwindowname "$first_window")" \
+            'Orvale Quillmark · Decode'
+        check "Ctrl+D during a job ends its engine (before, after)" \
+            "$engine_before, $(engine_state "$first_folder")" "running, ended"
+        open_gate "$jobs_root/switch-gate"
+        sleep 0.5 # a job still under way would hand on the result at once
+        check "Ctrl+D during a job: nothing of it reaches the clipboard" \
+            "$(xclip -o -selection clipboard 2>/dev/null)" mine
+        check "Ctrl+D during a job: the transfer files stay wiped" "$(transfer_files "$first_folder")" wiped
+    else
+        check "the first folder's window showed" "$([[ -n "$first_window" ]] && echo shown || echo none)" shown
+    fi
+    kill "$first_pid" "$other_pid" 2>/dev/null
+    wait "$first_pid" "$other_pid" 2>/dev/null
+
+    # Ended by a signal or killed while the engine runs (it waits for a gate
+    # that opens only after). SIGHUP comes after the tick, while the job waits
+    # for the engine; the others before it.
+    declare -A ending_folder ending_pid ending_window engine_at_signal
+    for signal in HUP TERM INT KILL; do
+        ending_folder[$signal]=$(jobs_folder "$signal")
+        slow_engine "${ending_folder[$signal]}" "$jobs_root/late-gate"
+        start_window "${ending_folder[$signal]}"
+        ending_pid[$signal]=$started
+        ending_window[$signal]=$shown
+    done
+    for signal in HUP TERM INT KILL; do
+        if [[ -z "${ending_window[$signal]}" ]]; then
+            check "a window for SIG$signal showed" no yes
+            continue
+        fi
+        # Once a window has ended no window is active, which xdotool reports while it waits.
+        xdotool windowactivate --sync "${ending_window[$signal]}" 2>/dev/null
+        type_job "${ending_folder[$signal]}" "SIG$signal job" "k$signal"
+        job_started=$(now_ms)
+        wait_for holds "${ending_folder[$signal]}/data.ect" "SIG$signal job$CRLF"
+        [[ $signal == HUP ]] && hup_started=$job_started && continue
+        engine_at_signal[$signal]=$(engine_state "${ending_folder[$signal]}")
+        # Reaped here, so that the shell does not report the kill.
+        { kill -s "$signal" "${ending_pid[$signal]}" && [[ $signal == KILL ]] && wait "${ending_pid[$signal]}"; } 2>/dev/null
+    done
+    sleep_until $((${hup_started:-0} + 1500))
+    engine_at_signal[HUP]=$(engine_state "${ending_folder[HUP]}")
+    kill -s HUP "${ending_pid[HUP]}"
+    for signal in HUP TERM INT; do
+        wait_for ended "${ending_pid[$signal]}"
+        check "SIG$signal during a job ends the window" \
+            "$(ended "${ending_pid[$signal]}" && echo ended || echo running)" ended
+        check "SIG$signal during a job ends the engine (at the signal, after)" \
+            "${engine_at_signal[$signal]:-}, $(engine_state "${ending_folder[$signal]}")" "running, ended"
+        check "SIG$signal during a job wipes the transfer files" "$(transfer_files "${ending_folder[$signal]}")" wiped
+        check "SIG$signal during a job writes the settings" \
+            "$([[ -s "${ending_folder[$signal]}/pos" ]] && echo written || echo none)" written
+    done
+    # Killed, the window leaves its input behind; its engine dies with it, and
+    # its claim on the folder: the next start shows a window and wipes the files.
+    kill_folder=${ending_folder[KILL]}
+    wait_for ended "${ending_pid[KILL]}"
+    wait_for engine_gone "$kill_folder"
+    check "kill -9 of the window ends its engine (at the signal, after)" \
+        "${engine_at_signal[KILL]:-}, $(engine_state "$kill_folder")" "running, ended"
+    printf 'left over\r\n' >"$kill_folder/message.ect"
+    left=$([[ "$(transfer_files "$kill_folder")" == wiped ]] && echo nothing || echo something)
+    start_window "$kill_folder"
+    restarted_pid=$started
+    check "after kill -9 a start from the same folder shows a window" \
+        "$([[ -n "$shown" ]] && echo shown || echo none)" shown
+    check "after kill -9 the next start wipes what was left (left, then)" \
+        "$left, $(transfer_files "$kill_folder")" "something, wiped"
+    open_gate "$jobs_root/late-gate"
+    sleep 0.3 # the stand-ins look at the gate every 0.1 s
+    for signal in HUP TERM INT KILL; do
+        check "SIG$signal during a job: no late result in the folder" \
+            "$(transfer_files "${ending_folder[$signal]}")" wiped
+    done
+    kill "$restarted_pid" "$jobs_wm" 2>/dev/null
+    wait "$restarted_pid" "$jobs_wm" 2>/dev/null
+else
+    check "openbox and xprop for the checks of one window per folder" "missing" "present"
+fi
+end_jobs_section
+# ---- end of the checks of one window per folder ----
 
 echo "session: $passes passed, $failures failed"
 exit $((failures > 0))

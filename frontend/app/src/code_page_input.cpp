@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QList>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +13,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <limits>
 
 namespace quillmark::frontend {
 
@@ -19,6 +21,11 @@ namespace {
 
 // The notice names no more characters than this, so that it stays a line or two.
 constexpr qsizetype kNamedAtMost = 12;
+
+// The longest key the field takes: a line edit's own default, far beyond a
+// key anyone types. The field is let take more, so that what comes beyond it
+// is cut here, where the user can be told.
+constexpr qsizetype kLongestKey = 32767;
 
 // `text` as the engine gets it, read back: each character outside the code
 // page (a surrogate pair is one) a '?'.
@@ -95,6 +102,11 @@ public:
             input.remove(end, std::max<qsizetype>(position, end + 1) - end);
             position = static_cast<int>(std::min<qsizetype>(position, end));
         }
+        const bool tooLong = input.size() > kLongestKey;
+        if (tooLong) {
+            input.truncate(kLongestKey);
+            position = static_cast<int>(std::min<qsizetype>(position, kLongestKey));
+        }
         QStringList outside = m_codec.charactersOutside(input);
         if (!outside.isEmpty()) {
             const QString whole = composed(input);
@@ -102,7 +114,13 @@ public:
             position = static_cast<int>(asSent(composed(input.left(position)), m_codec).size());
             input = asSent(whole, m_codec);
         }
-        m_tell(replacedNotice(outside, m_codec, m_field.echoMode() != QLineEdit::Normal));
+        QStringList notices{replacedNotice(outside, m_codec, m_field.echoMode() != QLineEdit::Normal)};
+        if (tooLong) {
+            notices.append(QStringLiteral("The key holds at most %1 characters: what came beyond that was left out.")
+                               .arg(QLocale(QLocale::English).toString(kLongestKey)));
+        }
+        notices.removeAll(QString());
+        m_tell(notices.join(u' '));
         m_validated = input;
         return Acceptable;
     }
@@ -210,6 +228,7 @@ private:
 
 void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell)
 {
+    field.setMaxLength(std::numeric_limits<int>::max());
     field.setValidator(new KeyValidator(field, codec, std::move(tell)));
 }
 
