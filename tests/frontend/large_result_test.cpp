@@ -306,17 +306,15 @@ void LargeResultTest::tallResultDoesNotHangTheWindow()
     QVERIFY(layout.documentSize().height() < richtext::kLayoutLimit);
     QCOMPARE(window.findChild<QAction*>(QStringLiteral("encode"))->isEnabled(), true);
 
-    QTRY_VERIFY_WITH_TIMEOUT(text1->document()->lastBlock().text().startsWith(u"The box shows"), 60000);
-    // Every character before the notice's own paragraph is one of the result's line ends.
-    const QTextBlock notice = text1->document()->lastBlock();
-    const int shownLines = notice.position() - 1;
+    QTRY_VERIFY_WITH_TIMEOUT(noticeText(fixture).startsWith(u"The box shows"), 60000);
+    // The box holds the result's line ends alone, as many as the notice says.
+    const int shownLines = text1->document()->characterCount() - 1;
     QVERIFY(shownLines > kLines / 2 && shownLines < kLines);
-    QCOMPARE(notice.text(),
-        QStringLiteral(
-            "The box shows the first %1 of the result's %2 lines. Select All and Copy give the whole result.")
-            .arg(shownLines)
-            .arg(kLines));
-    QCOMPARE(notice.begin().fragment().charFormat().fontItalic(), true);
+    QCOMPARE(text1->toPlainText(), QString(shownLines, u'\n'));
+    QCOMPARE(noticeText(fixture),
+        QStringLiteral("The box shows the first %1 of the result's %2 lines. Select All, then Copy, on the box's "
+                       "context menu copy all of it.")
+            .arg(QLocale().toString(shownLines), QLocale().toString(kLines)));
     QGuiApplication::clipboard()->clear();
     runContextItem(text1, "select-all");
     QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);

@@ -136,6 +136,8 @@ void MainWindow::buildControls()
     m_command1 = makeButton(client, "Command1", QStringLiteral("&Decode"), twipsRect(4812, 2100, 1815, 495));
     m_command1->hide();
     m_text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
+    connect(&ResultFeed::of(*m_text1), &ResultFeed::shownInPart, this,
+        [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
 
     m_textclip = new QPlainTextEdit(client);
     m_textclip->setObjectName(QStringLiteral("Textclip"));

@@ -305,8 +305,9 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     }
 }
 
-// A last line, set apart from the result, tells the user that the box shows
-// only the first part of it and how to have all of it.
+// The notice line, not the box, which holds the result and nothing else,
+// tells the user that the box shows only the first part of it and how to
+// have all of it.
 void ResultFeed::sayWhereTheBoxEnds()
 {
     const qsizetype shown = resultPosition(m_shownEnd);
@@ -318,17 +319,8 @@ void ResultFeed::sayWhereTheBoxEnds()
                                           .arg(locale.toString(shownLines), locale.toString(lines))
                                     : QStringLiteral("The box shows the first %1 of the result's %2 characters.")
                                           .arg(locale.toString(shown), locale.toString(m_text.size()));
-    notice += QStringLiteral(" Select All and Copy give the whole result.");
-    QTextCharFormat look;
-    look.setFontItalic(true);
-    m_inserting = true;
-    QTextCursor cursor(m_document);
-    cursor.beginEditBlock();
-    cursor.setPosition(m_document->characterCount() - 1);
-    cursor.insertBlock();
-    cursor.insertText(notice, look);
-    cursor.endEditBlock();
-    m_inserting = false;
+    notice += QStringLiteral(" Select All, then Copy, on the box's context menu copy all of it.");
+    emit shownInPart(notice);
 }
 
 void ResultFeed::finish()

@@ -57,9 +57,8 @@ struct ReadResult {
 // Qt's layout goes round for ever in a document taller than
 // richtext::kLayoutLimit, which half a million empty lines reach. The feed stops
 // where the box is laid out richtext::kTallestBox high: the box shows the result up
-// to there and says so in a last line of its own, and text() is still the
-// whole result. Near that height a slice holds fewer characters, and so fewer
-// lines, than half the lines that still fit.
+// to there, shownInPart() says so, and text() is still the whole result. Near that height a slice holds fewer
+// characters, and so fewer lines, than half the lines that still fit.
 //
 // A change to the box's document made by anything else (the window emptying
 // the box, the user typing) ends the feed there, and text() is then the box's
@@ -123,6 +122,11 @@ public:
     CompactText textAt(int from, int to) const;
     // Whether the box shows a rich-text result, formatted.
     bool showsRichText() const { return m_rich; }
+
+signals:
+    // The box shows only the first part of the result: `notice` says how
+    // much, and how the user has all of it.
+    void shownInPart(const QString& notice);
 
 private:
     explicit ResultFeed(QTextEdit& box);
