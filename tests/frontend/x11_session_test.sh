@@ -509,5 +509,40 @@ fi
 end_jobs_section
 # ---- end of the checks of one window per folder ----
 
+# ---- A program folder whose name is no valid UTF-8 ----
+odd_root=$(mktemp -d)
+odd_folder="$odd_root/"$'caf\xe9 \xff'
+mkdir "$odd_folder"
+cp "$frontend" "$engine" "$odd_folder/"
+(cd "$odd_folder" && exec ./OrvaleQuillmark) &
+odd_pid=$!
+if wait_for window_named 'Orvale Quillmark · Encode'; then
+    focus_main
+    sleep 0.2 # the start-up focus moves to the upper box after 10 ms
+    xclip -selection clipboard </dev/null
+    key ctrl+s
+    xdotool type Hi
+    key Tab
+    xdotool type kk
+    key Return
+    wait_for clipboard_is '22320 32550 3100 '
+    check "a job in a folder whose name is no UTF-8" "$(xclip -o -selection clipboard 2>/dev/null)" '22320 32550 3100 '
+    (cd "$odd_folder" && timeout 10 ./OrvaleQuillmark)
+    check "a second start there ends by itself" "$?" 0
+    focus_main
+    key ctrl+q
+    wait_for bash -c "! kill -0 $odd_pid"
+    check "the settings written there at Exit" "$(sed -n 5p "$odd_folder/pos" | od -An -c | tr -s ' ')" \
+        "$(printf ' 1 \r\n' | od -An -c | tr -s ' ')"
+    for file in key.ect data.ect message.ect; do
+        check "$file wiped there at Exit" "$(od -An -c "$odd_folder/$file" | tr -s ' ')" " \r \n"
+    done
+else
+    check "the window showed in a folder whose name is no UTF-8" "no" "yes"
+fi
+kill "$odd_pid" 2>/dev/null
+rm -rf "$odd_root"
+# ---- end of the odd folder name ----
+
 echo "session: $passes passed, $failures failed"
 exit $((failures > 0))

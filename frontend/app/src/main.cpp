@@ -4,6 +4,7 @@
 #include "quillmark/frontend/font_warm_up.h"
 #include "quillmark/frontend/main_window.h"
 #include "quillmark/frontend/memory_policy.h"
+#include "quillmark/frontend/program_folder.h"
 #include "quillmark/frontend/program_icon.h"
 #include "quillmark/frontend/program_style.h"
 #include "quillmark/frontend/qt_platform.h"
@@ -23,7 +24,8 @@ int main(int argc, char* argv[])
     // One window per program folder: a second start brings the first window
     // forward and ends, touching nothing in the folder. Where the claim
     // cannot be made at all, the window works without it.
-    const FolderClaim claim(QCoreApplication::applicationDirPath());
+    const QString folder = programFolder();
+    const FolderClaim claim(folder);
     if (claim.state() == FolderClaim::State::HeldElsewhere) {
         static_cast<void>(platform.bringForwardFolderWindow(claim.identity(), std::chrono::seconds(2)));
         return 0;
@@ -35,7 +37,7 @@ int main(int argc, char* argv[])
     // window's icon from its entry (Wayland's) find it by this name.
     QGuiApplication::setDesktopFileName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     QtDialogs dialogs;
-    MainWindow window(QCoreApplication::applicationDirPath(), platform, dialogs, MainWindow::Controls::WhenShown);
+    MainWindow window(folder, platform, dialogs, MainWindow::Controls::WhenShown);
     // Whatever ends the program ends the window as Exit does: a signal or the
     // session's end at once, whatever dialog is open; the application asked
     // to quit (the session manager's quit) on its way out.
