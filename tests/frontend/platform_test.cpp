@@ -22,7 +22,25 @@ private slots:
     void trim();
     void keepOnTopKeepsTheNativeWindow();
     void screenAreas();
+    void clipboardBusyWhileAnotherProgramHoldsIt();
 };
+
+void PlatformTest::clipboardBusyWhileAnotherProgramHoldsIt()
+{
+    QtPlatform platform;
+    QCOMPARE(platform.clipboardIsBusy(), false);
+#ifdef QUILLMARK_CLIPBOARD_HOLDER_FILE
+    // Only Windows lets a program hold the clipboard.
+    QProcess holder;
+    holder.start(QString::fromUtf8(QUILLMARK_CLIPBOARD_HOLDER_FILE));
+    QVERIFY(holder.waitForReadyRead(20000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    QCOMPARE(platform.clipboardIsBusy(), true);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(platform.clipboardIsBusy(), false);
+#endif
+}
 
 void PlatformTest::startProgramRefuses_data()
 {

@@ -157,6 +157,23 @@ if wait_for window_named 'Orvale Quillmark · Encode'; then
     key Return
     wait_for clipboard_is '1710 '
     check "Auto Send to Clipboard restored" "$(xclip -o -selection clipboard 2>/dev/null)" '1710 '
+
+    # One window per program folder: a second start, the window minimised,
+    # brings it back and ends by itself, touching nothing in the folder.
+    printf 'left by a job\r\n' >"$folder/data.ect"
+    before=$(cd "$folder" && ls -l --time-style=full-iso && md5sum -- *.ect pos)
+    xdotool windowminimize "$window"
+    wait_for bash -c "xprop -id $window WM_STATE | grep -q Iconic"
+    (cd "$folder" && timeout 60 "$wine" OrvaleQuillmark.exe)
+    check "a second start ends by itself" "$?" 0
+    check "a second start touches nothing in the folder" \
+        "$(cd "$folder" && ls -l --time-style=full-iso && md5sum -- *.ect pos)" "$before"
+    wait_for bash -c "xprop -id $window WM_STATE | grep -q Normal"
+    check "a second start restores the first window" \
+        "$(xprop -id "$window" WM_STATE | grep -o 'Normal\|Iconic' | head -1)" Normal
+    wait_for bash -c "[ \"\$(xdotool getactivewindow)\" = $window ]"
+    check "a second start makes the first window the active one" "$(xdotool getactivewindow)" "$window"
+    check "a second start shows no window of its own" "$(window_named 'Orvale Quillmark · Encode' | wc -l)" 1
     focus_main
     key ctrl+q
     wait_for bash -c "! kill -0 $pid"
