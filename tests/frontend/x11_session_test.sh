@@ -529,6 +529,25 @@ if wait_for window_named 'Orvale Quillmark · Encode'; then
     check "a job in a folder whose name is no UTF-8" "$(xclip -o -selection clipboard 2>/dev/null)" '22320 32550 3100 '
     (cd "$odd_folder" && timeout 10 ./OrvaleQuillmark)
     check "a second start there ends by itself" "$?" 0
+    # Characters the code page cannot hold, pasted: the notice of what became
+    # of them takes no click, so a click on the key field puts the key there.
+    focus_main
+    key alt+c
+    printf 'Привет, мир' | xclip -selection clipboard
+    wait_for clipboard_is 'Привет, мир'
+    key ctrl+v
+    sleep 0.2
+    # The key field's middle, below the menu bar: what the window is taller than its 314-pixel client area.
+    menu_bar=$(($(xwininfo -id "$window" | awk '/^ *Height:/ {print $NF}') - 314))
+    xdotool mousemove --window "$window" 244 $((156 + menu_bar)) click 1
+    xdotool type secret
+    key Return
+    # "secret": digest 32 * 7 + 646 = 870; "?" 63, "," 44, " " 32, the line end 10.
+    question='54810 '
+    wait_for clipboard_is "${question}${question}${question}${question}${question}${question}38280 27840 ${question}${question}${question}8700 "
+    check "after a paste that the notice tells of, a click on the key field puts the key there" \
+        "$(xclip -o -selection clipboard 2>/dev/null)" \
+        "${question}${question}${question}${question}${question}${question}38280 27840 ${question}${question}${question}8700 "
     focus_main
     key ctrl+q
     wait_for bash -c "! kill -0 $odd_pid"
