@@ -102,6 +102,7 @@ private slots:
 
     void largeResultArrivesWhole_data();
     void largeResultArrivesWhole();
+    void keysWhileTheBoxFills();
     void resultCharactersHandedOnExactly_data();
     void resultCharactersHandedOnExactly();
     void handCopyIsTheResultsOwnText_data();
@@ -160,6 +161,35 @@ void LargeResultTest::largeResultArrivesWhole()
         shown.replace(u'\n', u' ');
     QVERIFY(shown == exact);
     QCOMPARE(text1->textCursor().selectedText().size(), exact.size());
+}
+
+// Keys pressed in the lower box while a long result fills it are refused,
+// and said: the whole result comes in all the same, and once it is in, the
+// box takes edits again.
+void LargeResultTest::keysWhileTheBoxFills()
+{
+    WindowFixture fixture;
+    fixture.open();
+    JobDriver job(fixture, EngineMode::Encode);
+    job.start();
+    const QByteArray result = numbersResult(4'000'000);
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
+    QVERIFY(job.finish());
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    QVERIFY(text1->document()->characterCount() - 1 < result.size());
+    text1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text1, QStringLiteral("x"));
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    QCOMPARE(noticeText(fixture),
+        QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
+
+    QTRY_COMPARE_WITH_TIMEOUT(text1->document()->characterCount() - 1, result.size(), 60000);
+    QVERIFY(text1->toPlainText().replace(u'\n', u' ') == QString::fromLatin1(result));
+    QTRY_COMPARE(text1->isReadOnly(), false);
+    text1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text1, QStringLiteral("x"));
+    QVERIFY(text1->toPlainText().endsWith(u'x'));
 }
 
 void LargeResultTest::resultCharactersHandedOnExactly_data()
@@ -477,8 +507,9 @@ void LargeResultTest::longRichTextComesInParts_data()
 }
 
 // A long rich-text result comes into the box a part per turn of the event
-// loop; the job ends, and hands the whole text on, once all of it is in. A
-// change to the box meanwhile drops the rest, and the job hands nothing on.
+// loop; the job ends, and hands the whole text on, once all of it is in. The
+// box takes no key meanwhile; Clear All drops the rest, and the job hands
+// nothing on.
 void LargeResultTest::longRichTextComesInParts()
 {
     QFETCH(QString, action);
@@ -523,14 +554,20 @@ void LargeResultTest::longRichTextComesInParts()
         return;
     }
     QTRY_VERIFY(acted);
+    if (action == u"type") {
+        // Refused, and said: the whole result still comes in and is handed on.
+        QCOMPARE(noticeText(fixture),
+            QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
+        QVERIFY(clipCopy(fixture) == whole);
+        QVERIFY(clipboardText() == whole);
+        QCOMPARE(richtext::boxText(*text1->document()), whole);
+        QCOMPARE(text1->isReadOnly(), false);
+        return;
+    }
     QCOMPARE(clipCopy(fixture), QString());
     QCOMPARE(clipboardText(), QStringLiteral("before"));
     const QString shown = richtext::boxText(*text1->document());
-    QVERIFY(shown.size() < whole.size());
-    if (action == u"type")
-        QVERIFY(shown.endsWith(u'!'));
-    else
-        QCOMPARE(shown, QString());
+    QCOMPARE(shown, QString());
     // Nothing more of it comes.
     QTest::qWait(200);
     QCOMPARE(richtext::boxText(*text1->document()), shown);

@@ -138,6 +138,10 @@ void MainWindow::buildControls()
     m_text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
     connect(&ResultFeed::of(*m_text1), &ResultFeed::shownInPart, this,
         [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
+    connect(&ResultFeed::of(*m_text1), &ResultFeed::editRefused, this, [this] {
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
+    });
 
     m_textclip = new QPlainTextEdit(client);
     m_textclip->setObjectName(QStringLiteral("Textclip"));

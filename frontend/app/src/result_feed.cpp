@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -66,6 +67,30 @@ ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box), m_page(box)
         else
             feed(kTurnNanoseconds, 1);
     });
+    box.installEventFilter(this);
+}
+
+void ResultFeed::holdEdits(bool hold)
+{
+    if (hold == m_holdingEdits)
+        return;
+    m_holdingEdits = hold;
+    if (hold)
+        m_wasReadOnly = m_box.isReadOnly();
+    m_box.setReadOnly(hold || m_wasReadOnly);
+}
+
+bool ResultFeed::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_holdingEdits && watched == &m_box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool edits = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->key() == Qt::Key_Backspace
+            || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo);
+        if (edits)
+            emit editRefused();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ResultFeed::~ResultFeed()
@@ -209,6 +234,7 @@ void ResultFeed::readRichTextPart()
     const double share = static_cast<double>(kTurnNanoseconds) / spent;
     m_richBudget = std::clamp<qint64>(
         static_cast<qint64>(static_cast<double>(m_richBudget) * share), kTurnNanoseconds / 24, kTurnNanoseconds);
+    holdEdits(true);
     m_timer.start();
 }
 
@@ -217,6 +243,7 @@ void ResultFeed::dropRichText()
     if (!m_richLoad)
         return;
     m_timer.stop();
+    holdEdits(false);
     // The loader finishes the document as far as it was read: the feed's own change.
     m_inserting = true;
     m_richLoad.reset();
@@ -301,6 +328,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         sayWhereTheBoxEnds();
         finish();
     } else {
+        holdEdits(true);
         m_timer.start();
     }
 }
@@ -326,6 +354,7 @@ void ResultFeed::sayWhereTheBoxEnds()
 void ResultFeed::finish()
 {
     m_timer.stop();
+    holdEdits(false);
     if (!m_lines)
         return;
     m_lines.reset();

@@ -60,8 +60,11 @@ struct ReadResult {
 // to there, shownInPart() says so, and text() is still the whole result. Near that height a slice holds fewer
 // characters, and so fewer lines, than half the lines that still fit.
 //
+// While a result still comes in, the box takes no edit (it is read-only, and a
+// key that would edit it is told of with editRefused()), so that nothing the
+// user does in it costs the rest of the result; selecting and copying go on.
 // A change to the box's document made by anything else (the window emptying
-// the box, the user typing) ends the feed there, and text() is then the box's
+// the box) ends the feed there, and text() is then the box's
 // own text.
 //
 // A result can also be read and decoded on a thread of its own (load()), so
@@ -127,6 +130,11 @@ signals:
     // The box shows only the first part of the result: `notice` says how
     // much, and how the user has all of it.
     void shownInPart(const QString& notice);
+    // A key that would have edited the box was refused while the result came in.
+    void editRefused();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit ResultFeed(QTextEdit& box);
@@ -138,6 +146,8 @@ private:
     // Ends a rich-text load where it stands.
     void dropRichText();
     void finish();
+    // Whether the box holds edits back while a result comes in.
+    void holdEdits(bool hold);
     void sayWhereTheBoxEnds();
     void documentChanged();
     void loaded(quint64 load, ReadResult result);
@@ -158,6 +168,8 @@ private:
     // The box's position where the part of the result it has been given ends.
     int m_shownEnd = 0;
     bool m_inserting = false;
+    bool m_holdingEdits = false;
+    bool m_wasReadOnly = false;
     bool m_undo = true;
     qsizetype m_slice = 16384;
     qreal m_lineHeight = 1;
