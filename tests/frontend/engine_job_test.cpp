@@ -58,6 +58,7 @@ private slots:
     void wrongKeyIsSaid();
     void busyClipboard_data();
     void busyClipboard();
+    void folderNotWritableSaidAtStart();
     void engineMissing();
     void resultFileUnloadable_data();
     void resultFileUnloadable();
@@ -400,6 +401,25 @@ void EngineJobTest::busyClipboard()
     QCOMPARE(clipboardText(), clipboard);
     QCOMPARE(noticeText(fixture).startsWith(QStringLiteral("The result is in the lower box but not on the clipboard")),
         said);
+}
+
+void EngineJobTest::folderNotWritableSaidAtStart()
+{
+    // A transfer file's name taken by a folder stands for a folder the user
+    // cannot write (which root, running the tests, always can).
+    WindowFixture fixture;
+    QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("key.ect")));
+    fixture.open();
+    const QString notWritable = QStringLiteral(
+        "The program folder cannot be written, so no job can run: move the program to a folder of your own.");
+    QCOMPARE(noticeText(fixture), notWritable);
+    // Said until a job's files could be written there.
+    QTest::mouseClick(fixture.child<QPushButton>("Command3"), Qt::LeftButton);
+    QCOMPARE(noticeText(fixture), notWritable);
+    QVERIFY(QDir(fixture.folder.path()).rmdir(QStringLiteral("key.ect")));
+    JobDriver job(fixture);
+    job.start();
+    QCOMPARE(noticeText(fixture), QString());
 }
 
 void EngineJobTest::engineMissing()

@@ -40,9 +40,12 @@ start_program() {
 clipboard_bytes() { xclip -o -selection clipboard 2>/dev/null | bytes_of; }
 file_bytes() { bytes_of <"$folder/$1"; }
 
-mkdir -p "$work/unpacked"
-(cd "$work/unpacked" && unzip -q "$zip")
-folder=$(find "$work/unpacked" -name OrvaleQuillmark.exe -printf '%h\n' | head -1)
+# A folder named with characters outside every ANSI code page: both programs
+# must find and write their files there all the same.
+unpacked="$work/Ünïcødé 文字 ✓"
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$zip")
+folder=$(find "$unpacked" -name OrvaleQuillmark.exe -printf '%h\n' | head -1)
 check "the zip holds both programs in one folder" "$(ls "$folder" | grep -Ec '^(OrvaleQuillmark|Quillmark)\.exe$')" 2
 "$wine" cmd /c exit >/dev/null 2>&1 # the first start makes the prefix: slow and verbose
 
@@ -180,6 +183,26 @@ if wait_for window_named 'Orvale Quillmark · Encode'; then
     check "Exit ends the restarted program" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" ended
 else
     check "the window showed again" "no" "yes"
+fi
+
+# The end of the session ends the window as Exit does: the files it finds
+# are wiped and the settings saved before Windows ends the program.
+start_program
+if wait_for window_named 'Orvale Quillmark · Encode'; then
+    rm -f "$folder/pos"
+    for file in key.ect data.ect message.ect; do
+        printf 'left over\r\n' >"$folder/$file"
+    done
+    timeout 60 "$wine" wineboot --end-session >/dev/null 2>&1
+    wait_for bash -c "! kill -0 $pid"
+    check "the end of the session ends the window" "$(kill -0 "$pid" 2>/dev/null && echo running || echo ended)" \
+        ended
+    for file in key.ect data.ect message.ect; do
+        check "$file wiped at the end of the session" "$(file_bytes "$file")" " \r \n"
+    done
+    check "settings written at the end of the session" "$(test -s "$folder/pos" && echo written)" written
+else
+    check "the window showed for the end of the session" "no" "yes"
 fi
 
 echo "session under wine: $passes passed, $failures failed"
