@@ -8,11 +8,16 @@
 
 int main()
 {
-    const bool held = OpenClipboard(nullptr) != 0;
+    // Opened for a window of its own, as programs that hold the clipboard do.
+    HWND window
+        = CreateWindowExW(0, L"STATIC", L"clipboard holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const bool held = window != nullptr && OpenClipboard(window) != 0;
     std::printf("%s\n", held ? "held" : "refused");
     std::fflush(stdout);
     while (std::getchar() != EOF) {}
     if (held)
         CloseClipboard();
+    if (window != nullptr)
+        DestroyWindow(window);
     return held ? 0 : 1;
 }
