@@ -466,6 +466,8 @@ if command -v openbox >/dev/null && command -v xprop >/dev/null; then
         engine_at_signal[$signal]=$(engine_state "${ending_folder[$signal]}")
         # Reaped here, so that the shell does not report the kill.
         { kill -s "$signal" "${ending_pid[$signal]}" && [[ $signal == KILL ]] && wait "${ending_pid[$signal]}"; } 2>/dev/null
+        # A logout sends SIGHUP right after SIGTERM: it must not cut the wipe short.
+        [[ $signal == TERM ]] && kill -s HUP "${ending_pid[$signal]}" 2>/dev/null
     done
     sleep_until $((${hup_started:-0} + 1500))
     engine_at_signal[HUP]=$(engine_state "${ending_folder[HUP]}")
@@ -533,10 +535,11 @@ if wait_for window_named 'Orvale Quillmark · Encode'; then
     # of them takes no click, so a click on the key field puts the key there.
     focus_main
     key alt+c
+    sleep 0.3 # Clear All moves the focus to the upper box
     printf 'Привет, мир' | xclip -selection clipboard
     wait_for clipboard_is 'Привет, мир'
     key ctrl+v
-    sleep 0.2
+    sleep 0.5 # the paste is read from xclip, another process
     # The key field's middle, below the menu bar: what the window is taller than its 314-pixel client area.
     menu_bar=$(($(xwininfo -id "$window" | awk '/^ *Height:/ {print $NF}') - 314))
     xdotool mousemove --window "$window" 244 $((156 + menu_bar)) click 1

@@ -53,9 +53,10 @@ EndRequests::EndRequests() : m_watch(std::make_unique<Watch>())
     connect(m_watch->notifier.get(), &QSocketNotifier::activated, this, [this] {
         char bytes[16];
         while (::read(m_watch->pipe[0], bytes, sizeof bytes) > 0) {}
-        // Asked once; asked again, the program ends the way it would have
-        // without this, at once.
-        handleEndSignals(SIG_DFL);
+        // The handlers stay while the program ends: a logout sends SIGTERM
+        // and SIGHUP together, and `timeout` or a process group's kill sends
+        // a signal twice; the default action of the second would cut the
+        // wipe and the settings' write short.
         emit endRequested();
     });
     handleEndSignals(onEndSignal);

@@ -11,8 +11,8 @@ namespace quillmark::frontend {
 // shutdown, a closed terminal and Ctrl+C there (SIGTERM, SIGHUP, SIGINT); on
 // Windows the end of the session. `endRequested` comes on the event loop,
 // except at the end of a Windows session, where it comes before the system
-// goes on (it ends the process once the window has answered). A second such
-// signal while the program ends ends it at once. One at a time; needs the
+// goes on (it ends the process once the window has answered). Further such
+// signals while the program ends change nothing. One at a time; needs the
 // application object.
 class EndRequests final : public QObject {
     Q_OBJECT
