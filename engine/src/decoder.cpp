@@ -67,15 +67,24 @@ public:
         return true;
     }
 
-    DecodeOutcome outcome() const { return {m_output.has_value() || m_unwritable, m_unwritable}; }
+    bool anyNumber() const { return m_output.has_value() || m_unwritable; }
     bool unwritable() const { return m_unwritable; }
-    void close()
+    // Whether reading should stop: the result cannot be created, or a write failed.
+    bool stopped() const { return m_unwritable || (m_output && m_output->failed()); }
+    // Writes what is staged and closes the file; returns whether every byte
+    // reached it and it closed without error.
+    bool close()
     {
+        bool complete = true;
         if (m_output) {
             drain();
-            m_output.reset(); // flushes before the file closes
+            m_output->flush();
+            complete = !m_output->failed();
+            m_output.reset();
         }
-        m_message.reset();
+        if (m_message)
+            complete = std::fclose(m_message.release()) == 0 && complete;
+        return complete;
     }
 
 private:
@@ -152,14 +161,14 @@ DecodeOutcome writeCharacters(TextModeReader& data, std::int32_t digest, const s
 {
     Decoder decoder(digest, openMessage);
     NumberScanner scanner;
-    for (std::span<const char> piece = data.next(); !piece.empty() && !decoder.unwritable(); piece = data.next()) {
+    for (std::span<const char> piece = data.next(); !piece.empty() && !decoder.stopped(); piece = data.next()) {
         if (!scanner.feed(piece, decoder))
             break;
     }
-    if (!decoder.unwritable())
+    if (!decoder.stopped())
         scanner.finish(decoder);
-    const DecodeOutcome outcome = decoder.outcome();
-    decoder.close();
+    DecodeOutcome outcome{decoder.anyNumber(), decoder.unwritable()};
+    outcome.complete = decoder.close();
     return outcome;
 }
 

@@ -84,18 +84,20 @@ void writeOne(unsigned char c, const ProductTable& table, OutputBuffer& output)
 
 } // namespace
 
-void writeProducts(std::span<const char> first, TextModeReader& data, std::int32_t digest, std::FILE* message)
+bool writeProducts(std::span<const char> first, TextModeReader& data, std::int32_t digest, std::FILE* message)
 {
     const ProductTable table(digest);
     OutputBuffer output(message);
     bool pendingCr = false;
-    for (std::span<const char> piece = first; !piece.empty(); piece = data.next()) {
+    for (std::span<const char> piece = first; !piece.empty() && !output.failed(); piece = data.next()) {
         if (pendingCr && piece.front() != '\n')
             writeOne('\r', table, output);
         pendingCr = writePiece(piece, table, output);
     }
     if (pendingCr) // the text ended right after a CR
         writeOne('\r', table, output);
+    output.flush();
+    return !output.failed();
 }
 
 } // namespace quillmark

@@ -14,28 +14,27 @@ namespace quillmark {
 
 namespace {
 
-std::optional<ResultCode> encodeData(
-    TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
+StreamRunOutcome encodeData(TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
 {
     const std::span<const char> first = data.next();
     if (first.empty())
-        return ResultCode::NoData;
-    const OwnedFile message(openMessage());
+        return {ResultCode::NoData};
+    OwnedFile message(openMessage());
     if (!message)
-        return ResultCode::ResultNotWritable;
-    writeProducts(first, data, digest, message.get());
-    return std::nullopt;
+        return {ResultCode::ResultNotWritable};
+    const bool written = writeProducts(first, data, digest, message.get());
+    const bool closed = std::fclose(message.release()) == 0;
+    return {std::nullopt, written && closed};
 }
 
-std::optional<ResultCode> decodeData(
-    TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
+StreamRunOutcome decodeData(TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
 {
     const DecodeOutcome outcome = writeCharacters(data, digest, openMessage);
     if (outcome.unwritable)
-        return ResultCode::ResultNotWritable;
+        return {ResultCode::ResultNotWritable};
     if (!outcome.anyNumber)
-        return ResultCode::NoData;
-    return std::nullopt;
+        return {ResultCode::NoData};
+    return {std::nullopt, outcome.complete};
 }
 
 } // namespace
@@ -47,19 +46,25 @@ void write_result_code(const std::filesystem::path& folder, ResultCode code)
     static_cast<void>(writeTransferFile(folder, kMessageFileName, line));
 }
 
-std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<TextModeReader*()>& openData,
+StreamRunOutcome runOverStreams(TextModeReader& key, const std::function<TextModeReader*()>& openData,
     const std::function<std::FILE*()>& openMessage)
 {
     const std::optional<KeyFileLines> line = readKeyFile(key);
     if (!line)
-        return ResultCode::NoKeyOrMode;
+        return {ResultCode::NoKeyOrMode};
     TextModeReader* const data = openData();
     if (data == nullptr)
-        return ResultCode::DataFileMissing;
+        return {ResultCode::DataFileMissing};
     // Both directions take CR LF pairs as they come: to the number reader CR
     // and LF are alike, and encoding joins each pair itself as it goes.
     data->keepCarriageReturns();
     return line->decode ? decodeData(*data, line->digest, openMessage) : encodeData(*data, line->digest, openMessage);
+}
+
+std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<TextModeReader*()>& openData,
+    const std::function<std::FILE*()>& openMessage)
+{
+    return runOverStreams(key, openData, openMessage).code;
 }
 
 std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
@@ -72,7 +77,7 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
         write_result_code(folder, ResultCode::KeyFileMissing);
         return ResultCode::KeyFileMissing;
     }
-    TextModeReader keyReader(keyFile.get(), 4096);
+    TextModeReader keyReader(keyFile.get(), kKeyFileChunkSize);
     OwnedFile dataFile;
     std::optional<TextModeReader> data;
     // message.ect is never the file being read: a name that shares its file

@@ -8,8 +8,8 @@
 
 namespace quillmark {
 
-// A failed write is not noticed by the run (the file keeps what reached it),
-// so after one the remaining output is dropped rather than retried.
+// After a failed write the remaining output is dropped rather than retried:
+// the file keeps what reached it, and failed() tells the writer, which stops.
 class OutputBuffer {
 public:
 #ifdef QUILLMARK_OUTPUT_BUFFER_BYTES
@@ -50,6 +50,11 @@ public:
         if (m_used > 0 && !m_failed)
             m_failed = std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used;
         m_used = 0;
+    }
+    // Whether a write has failed: what was passed on since is lost.
+    bool failed() const
+    {
+        return m_failed;
     }
 
 private:

@@ -20,12 +20,12 @@ std::span<const char> textBeforeEndOfFile(std::span<const char> bytes)
 }
 
 TextModeReader::TextModeReader(std::FILE* file, std::size_t chunkSize)
-    : m_file(file), m_buffer(std::max<std::size_t>(chunkSize, 2))
+    : m_file(file), m_bufferSize(std::max<std::size_t>(chunkSize, 2)), m_buffer(new char[m_bufferSize])
 {
 }
 
 TextModeReader::TextModeReader(std::string bytes, std::size_t chunkSize)
-    : m_memory(std::move(bytes)), m_buffer(std::max<std::size_t>(chunkSize, 2))
+    : m_memory(std::move(bytes)), m_bufferSize(std::max<std::size_t>(chunkSize, 2)), m_buffer(new char[m_bufferSize])
 {
 }
 
@@ -42,13 +42,13 @@ std::size_t TextModeReader::fill(char* into, std::size_t capacity)
 std::span<const char> TextModeReader::next()
 {
     while (!m_ended) {
-        char* const buffer = m_buffer.data();
+        char* const buffer = m_buffer.get();
         std::size_t size = 0;
         if (m_pendingCr) {
             buffer[size++] = '\r';
             m_pendingCr = false;
         }
-        const std::size_t fresh = fill(buffer + size, m_buffer.size() - size);
+        const std::size_t fresh = fill(buffer + size, m_bufferSize - size);
         if (fresh == 0)
             m_ended = true;
         const std::size_t text = textBeforeEndOfFile({buffer + size, fresh}).size();

@@ -71,6 +71,12 @@ bool holdsAlready(const std::filesystem::path& path, std::string_view bytes)
     return holds;
 }
 
+bool readableByOthers(std::FILE* file)
+{
+    struct stat info {};
+    return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 namespace detail {
 
 Existing openExisting(const std::filesystem::path& path, std::FILE*& file)

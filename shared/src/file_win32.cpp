@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -45,9 +46,9 @@ public:
         DWORD size = 0;
         ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
         m_user.resize(size);
-        const bool haveUser = size > 0 && ::GetTokenInformation(token, TokenUser, m_user.data(), size, &size);
+        m_haveUser = size > 0 && ::GetTokenInformation(token, TokenUser, m_user.data(), size, &size);
         ::CloseHandle(token);
-        if (!haveUser)
+        if (!m_haveUser)
             return;
         PSID user = reinterpret_cast<TOKEN_USER*>(m_user.data())->User.Sid;
 
@@ -81,6 +82,9 @@ public:
         return m_ready && ::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, &m_descriptor);
     }
 
+    // The user this process runs as; nullptr when the process cannot read it.
+    PSID user() { return m_haveUser ? reinterpret_cast<TOKEN_USER*>(m_user.data())->User.Sid : nullptr; }
+
 private:
     PACL accessList() { return reinterpret_cast<PACL>(m_list.data()); }
 
@@ -88,6 +92,7 @@ private:
     std::vector<unsigned char> m_list; // ACL
     SECURITY_DESCRIPTOR m_descriptor{};
     SECURITY_ATTRIBUTES m_attributes{};
+    bool m_haveUser = false;
     bool m_ready = false;
 };
 
@@ -129,6 +134,39 @@ std::FILE* openFileForReading(const std::filesystem::path& path)
 bool holdsAlready(const std::filesystem::path&, std::string_view)
 {
     return false;
+}
+
+bool readableByOthers(std::FILE* file)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    DWORD links = 0;
+    if (handle == INVALID_HANDLE_VALUE || !isRegularFile(handle, links))
+        return false;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(
+            handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    PSID const user = ownerOnlyAccess().user();
+    bool others = list == nullptr; // no access list at all lets everybody in
+    for (DWORD index = 0; list != nullptr && !others && index < list->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!::GetAce(list, index, &entry))
+            continue;
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        // An entry only passed on to new files in a folder grants nothing here.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0)
+            continue;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        if ((allowed->Mask & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL)) == 0)
+            continue;
+        PSID const grantee = &allowed->SidStart;
+        others = !(user != nullptr && ::EqualSid(grantee, user)) && !::IsWellKnownSid(grantee, WinLocalSystemSid)
+            && !::IsWellKnownSid(grantee, WinBuiltinAdministratorsSid);
+    }
+    ::LocalFree(descriptor);
+    return others;
 }
 
 namespace detail {

@@ -16,10 +16,26 @@ static_assert(rowsInCodeOrder());
 
 } // namespace
 
-std::string_view resultCodeText(ResultCode code)
+namespace {
+
+const ResultCodeMeaning* meaningOf(ResultCode code)
 {
     const auto index = static_cast<std::size_t>(static_cast<int>(code) - 1);
-    return index < kResultCodes.size() ? kResultCodes[index].text : std::string_view{};
+    return index < kResultCodes.size() ? &kResultCodes[index] : nullptr;
+}
+
+} // namespace
+
+std::string_view resultCodeText(ResultCode code)
+{
+    const ResultCodeMeaning* meaning = meaningOf(code);
+    return meaning != nullptr ? meaning->text : std::string_view{};
+}
+
+std::string_view resultCodeHelp(ResultCode code)
+{
+    const ResultCodeMeaning* meaning = meaningOf(code);
+    return meaning != nullptr ? meaning->help : std::string_view{};
 }
 
 std::string errorHelpText()

@@ -46,6 +46,15 @@ TEST(ResultCodeTest, TextsAreTheFiveCodes)
     EXPECT_EQ(resultCodeText(ResultCode::ResultNotWritable), "#error5");
 }
 
+TEST(ResultCodeTest, HelpIsErrorHelpsLine)
+{
+    EXPECT_EQ(resultCodeHelp(ResultCode::DataFileMissing), "''data.ect'' file not found.");
+    EXPECT_EQ(resultCodeHelp(ResultCode::KeyFileMissing), "''key.ect'' file not found.");
+    EXPECT_EQ(resultCodeHelp(ResultCode::NoData), kNothingToWorkOn);
+    EXPECT_EQ(resultCodeHelp(ResultCode::NoKeyOrMode), kNothingToWorkOn);
+    EXPECT_EQ(resultCodeHelp(ResultCode::ResultNotWritable), "");
+}
+
 TEST(KeyFileContentsTest, ModeBetweenBlanksThenTheKeyAsTyped)
 {
     EXPECT_EQ(keyFileContents(EngineMode::Encode, "my key"), std::string(" 0 \r\nmy key\r\n"));

@@ -45,6 +45,13 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 // nullptr.
 [[nodiscard]] std::FILE* openFileForReading(const std::filesystem::path& path);
 
+// Whether anyone but the file's owner may read `file`, which a file holding a
+// secret should not allow: on POSIX its group or others may read it; on
+// Windows its access list lets in someone besides the user, the system and
+// the administrators (who can read every file anyway). A pipe or device that
+// has no such access says no.
+[[nodiscard]] bool readableByOthers(std::FILE* file);
+
 // Writes all of `bytes` to `file`; reports whether every byte got there.
 using FileWriter = bool (*)(std::FILE* file, std::string_view bytes);
 [[nodiscard]] bool writeAll(std::FILE* file, std::string_view bytes);

@@ -66,6 +66,10 @@ inline constexpr std::array<ResultCodeMeaning, 5> kResultCodes = {{
 // The code's line in message.ect, without its line end: "#error1" ... "#error5".
 std::string_view resultCodeText(ResultCode code);
 
+// What File › Error Help tells the user about the code; empty for a code it
+// does not list.
+std::string_view resultCodeHelp(ResultCode code);
+
 // The text of File › Error Help: a heading, then one line per help of
 // kResultCodes, with the codes it covers.
 std::string errorHelpText();

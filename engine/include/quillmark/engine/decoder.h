@@ -13,12 +13,14 @@ namespace quillmark {
 struct DecodeOutcome {
     bool anyNumber = false; // at least one number was read
     bool unwritable = false; // message.ect could not be created for it
+    bool complete = true; // every byte written reached the file, which closed without error
 };
 
 // Reads the numbers of `data` up to the first failed read and writes the
 // character of each, every line feed as CR LF, to the file `openMessage`
 // creates when the first number has been read (nullptr when it cannot). That
-// file is closed, and so flushed, on return. Write errors are not reported.
+// file is closed, and so flushed, on return. At the first write that fails,
+// reading and writing stop.
 DecodeOutcome writeCharacters(
     TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage);
 

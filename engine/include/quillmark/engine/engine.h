@@ -32,4 +32,17 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder = {});
 std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<TextModeReader*()>& openData,
     const std::function<std::FILE*()>& openMessage);
 
+// What a run over streams came to: the code of a failure, and whether every
+// byte of the result reached the file `openMessage` gave, which closed
+// without error. The window's run writes no code for a result cut short (a
+// full disk): message.ect holds what reached it. The command line tells it.
+struct StreamRunOutcome {
+    std::optional<ResultCode> code;
+    bool resultComplete = true;
+};
+
+// The run over streams, as run_engine above, with the whole outcome.
+StreamRunOutcome runOverStreams(TextModeReader& key, const std::function<TextModeReader*()>& openData,
+    const std::function<std::FILE*()>& openMessage);
+
 } // namespace quillmark

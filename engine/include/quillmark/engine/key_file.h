@@ -3,12 +3,16 @@
 // key.ect as the engine reads it: the mode line, then the key line. The run
 // reads it so, and so does keyFileDigest (key_check.h) for the window.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "quillmark/engine/text_reader.h"
 
 namespace quillmark {
+
+// The pieces key.ect is read in: it holds one short line and the key.
+inline constexpr std::size_t kKeyFileChunkSize = 4096;
 
 struct KeyFileLines {
     bool decode = false; // mode 1; mode 0 is encoding

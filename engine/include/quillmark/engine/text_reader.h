@@ -6,9 +6,9 @@
 // read in bounded memory.
 
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace quillmark {
 
@@ -44,7 +44,10 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_memory;
     std::size_t m_memoryOffset = 0;
-    std::vector<char> m_buffer;
+    std::size_t m_bufferSize;
+    // Left uninitialised: only what is read into it is read, and a short
+    // text touches only the pages it fills.
+    std::unique_ptr<char[]> m_buffer;
     bool m_joinCrLf = true;
     bool m_pendingCr = false;
     bool m_ended = false;
