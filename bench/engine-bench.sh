@@ -21,17 +21,7 @@ work=$(mktemp -d /dev/shm/quillmark-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/enc" "$work/dec"
 
-# Ordinary English words, lines of about 70 characters.
-awk -v size=$((megabytes * 1000000)) 'BEGIN {
-  n = split("the of and to in is was that for it with as his on be at by had are but from or have an they which one you were her all she there would their we him been has when who will more no if out so said what up its about into than them can only other new some could time these two may then do first any my now such like our over man me even most made after also did many before must through back years where much your way well down should because each just those people how too little state good very make world still own see men work long get here between both life being under never day same another know while last might us great old year off come since against go came right used take three", w, " ")
-  srand(1); out = 0; line = 0
-  while (out < size) {
-    word = w[int(rand() * n) + 1]
-    if (line + length(word) > 70) { printf "\r\n"; out += 2; line = 0 }
-    else if (line > 0) { printf " "; out += 1; line += 1 }
-    printf "%s", word; out += length(word); line += length(word)
-  }
-  printf "\r\n" }' > "$work/enc/data.ect"
+bash "$here/bench/make-text.sh" $((megabytes * 1000000)) > "$work/enc/data.ect"
 printf ' 0 \r\nQuill&Ink-42\r\n' > "$work/enc/key.ect"
 ( cd "$work/enc" && "$engine" )
 encoded_size=$(stat -c %s "$work/enc/message.ect")

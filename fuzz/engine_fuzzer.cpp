@@ -1,20 +1,29 @@
 // libFuzzer target: the engine's run over any key.ect and data.ect must write exactly
 // the message.ect that the file formats' rules give (tests/engine/run_model.h, which
-// shares no code with the engine). The input is a header and the two files:
+// shares no code with the engine), and the command line must give the same bytes as
+// the run over the files. The input is a header and the two files:
 //
 //   byte 0     the piece size key.ect is read in (see pieceSize); from 0xF0 on, the run
 //              also takes the program's own path, over real files in a folder (slower)
-//   byte 1     the piece size data.ect is read in
-//   bytes 2-3  the length of key.ect, little-endian (cut to what is there)
+//   byte 1     the piece size data.ect is read in; its top bit, the command line's
+//              command (decode when set)
+//   bytes 2-3  the length of key.ect, little-endian (cut to what is there); the low two
+//              bits of byte 2, where the command line's key comes from (see keySource)
 //   then       key.ect, then data.ect
 //
 // Reading in pieces of every size from 1 byte up puts every CR LF pair, number and key
-// line across a piece boundary somewhere. A difference aborts with both outputs printed.
+// line across a piece boundary somewhere. The command line takes the bytes given as
+// key.ect as its key source (a key file, the variable, the terminal) and data.ect as its
+// INPUT; the run over the files it is compared with reads the key.ect the window would
+// write for that key. A difference aborts with both outputs printed.
+#include "quillmark/engine/command_line.h"
+#include "quillmark/engine/command_run.h"
 #include "quillmark/engine/engine.h"
 #include "quillmark/transfer_files.h"
 
 #include "memory_run.h"
 #include "run_model.h"
+#include "test_console.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +93,48 @@ std::string runInFolder(const std::string& key, const std::string& data)
     return {std::istreambuf_iterator<char>(message), std::istreambuf_iterator<char>()};
 }
 
+enum class KeySource {
+    File,
+    Variable,
+    Terminal,
+    FileWithInputNamed,
+};
+
+// The command line run in this process, `key` given as the key source's bytes and
+// `data` on standard input (or as INPUT, a file): what message.ect would hold for the
+// same run, its result or its result code's line.
+std::string runCommand(bool decode, KeySource source, const std::string& key, const std::string& data)
+{
+    quillmark::testing::TestConsole console(folder);
+    std::vector<std::filesystem::path> arguments{decode ? "decode" : "encode"};
+    switch (source) {
+    case KeySource::File:
+    case KeySource::FileWithInputNamed:
+        writeFile(folder / "key-file", key);
+        arguments.insert(arguments.end(), {"--key-file", folder / "key-file"});
+        break;
+    case KeySource::Variable:
+        console.variables[quillmark::kKeyVariable] = key;
+        break;
+    case KeySource::Terminal:
+        console.terminal = key;
+        break;
+    }
+    if (source == KeySource::FileWithInputNamed) {
+        writeFile(folder / "input", data);
+        arguments.emplace_back(folder / "input");
+    } else {
+        console.input = data;
+    }
+    const int status = quillmark::runCommandLine(arguments, console);
+    const std::string output = console.output();
+    if (status == 0)
+        return output;
+    if (!output.empty() || console.errors.empty())
+        return "a result code with output, or without a word on standard error";
+    return "#error" + std::to_string(status) + "\r\n";
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -114,5 +166,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (program != model)
             differ("in a folder", key, data, program, model);
     }
+
+    // The command line, against the run over the key file the window would write.
+    const bool decode = (bytes[1] & 0x80u) != 0;
+    const auto source = static_cast<KeySource>(bytes[2] & 3u);
+    // A terminal gives the line typed, up to its end; a key file and the variable
+    // give bytes of which the key is the first line, as in key.ect.
+    const std::string given = source == KeySource::Terminal ? key.substr(0, key.find('\n')) : key;
+    const std::string windowKey
+        = quillmark::keyFileContents(decode ? quillmark::EngineMode::Decode : quillmark::EngineMode::Encode, given);
+    const std::string files = quillmark::testing::runInMemory(
+        windowKey, data, pieceSize(bytes[0]), pieceSize(bytes[1]), folder / "memory-run.ect");
+    const std::string filesModel = quillmark::testing::modelRun(windowKey, data);
+    if (files != filesModel)
+        differ("the window's key file, in memory", windowKey, data, files, filesModel);
+    const std::string command = runCommand(decode, source, given, data);
+    if (command != files)
+        differ("the command line against the files", windowKey, data, command, files);
     return 0;
 }

@@ -1,15 +1,27 @@
-#include "quillmark/engine/engine.h"
+#include <filesystem>
+#include <vector>
 
-// The engine takes no arguments, reads no standard input and prints nothing:
-// its only report is message.ect. The exit status (0, or the number of the
-// result code written) is for people debugging by hand; the front end does
-// not read it.
-int main()
+#include "quillmark/engine/command_line.h"
+#include "quillmark/engine/command_run.h"
+#include "quillmark/engine/engine.h"
+#include "quillmark/engine/system_console.h"
+
+// Without arguments, as the window starts it, the engine reads no standard
+// input and prints nothing: its only report is message.ect, and the exit
+// status (0, or the number of the result code written) is for people
+// debugging by hand; the front end does not read it. With arguments it is
+// the command line (command_run.h), which reports through its exit status.
+int main(int argc, char** argv)
 {
     try {
-        const auto code = quillmark::run_engine();
-        return code ? static_cast<int>(*code) : 0;
+        const std::vector<std::filesystem::path> arguments = quillmark::programArguments(argc, argv);
+        if (arguments.empty()) {
+            const auto code = quillmark::run_engine();
+            return code ? static_cast<int>(*code) : 0;
+        }
+        quillmark::SystemConsole console;
+        return quillmark::runCommandLine(arguments, console);
     } catch (...) {
-        return 70; // out of memory; nothing sensible to write
+        return quillmark::kOutOfMemoryExitStatus; // nothing sensible to write
     }
 }

@@ -6,18 +6,47 @@
 
 namespace quillmark::testing {
 
-EngineRun runEngineIn(const std::filesystem::path& folder)
+namespace {
+
+// Reads and removes a file the run wrote beside its folder.
+std::string takeFile(const std::filesystem::path& path)
 {
-    std::filesystem::path console = folder;
-    console += ".console";
-    EngineRun run;
-    run.exitStatus = detail::runEngineWithConsole(folder, console);
+    std::string bytes;
     {
-        std::ifstream in(console, std::ios::binary);
-        run.console.assign(std::istreambuf_iterator<char>(in), {});
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     std::error_code ignored;
-    std::filesystem::remove(console, ignored);
+    std::filesystem::remove(path, ignored);
+    return bytes;
+}
+
+std::filesystem::path beside(const std::filesystem::path& folder, const char* suffix)
+{
+    std::filesystem::path path = folder;
+    path += suffix;
+    return path;
+}
+
+} // namespace
+
+EngineRun runEngineIn(const std::filesystem::path& folder)
+{
+    const std::filesystem::path console = beside(folder, ".console");
+    EngineRun run;
+    run.exitStatus = detail::runEngineWithConsole(folder, console);
+    run.console = takeFile(console);
+    return run;
+}
+
+CommandRun runEngineCommand(const std::filesystem::path& folder, const CommandSetup& setup)
+{
+    const std::filesystem::path output = beside(folder, ".stdout");
+    const std::filesystem::path errors = beside(folder, ".stderr");
+    CommandRun run;
+    run.exitStatus = detail::runEngineCommandWith(folder, setup, output, errors);
+    run.output = takeFile(output);
+    run.errors = takeFile(errors);
     return run;
 }
 

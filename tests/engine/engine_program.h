@@ -4,7 +4,9 @@
 // each platform's own way (engine_program_posix.cpp, engine_program_win32.cpp).
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillmark::testing {
 
@@ -22,12 +24,38 @@ struct EngineRun {
 // Its console output is kept in a file beside the folder, not in it.
 [[nodiscard]] EngineRun runEngineIn(const std::filesystem::path& folder);
 
+// A run of the engine's command line: its arguments, what it reads on standard
+// input (a file; nothing: an empty input) and the value of QUILLMARK_KEY
+// (nothing: not set, whatever the test's own environment holds).
+struct CommandSetup {
+    std::vector<std::filesystem::path> arguments;
+    std::optional<std::filesystem::path> standardInput;
+    std::optional<std::string> keyVariable;
+};
+
+struct CommandRun {
+    int exitStatus = kKilled;
+    std::string output; // standard output
+    std::string errors; // standard error
+};
+
+// Runs the engine with `folder` as its working directory, without a terminal
+// (no controlling terminal on POSIX, no console on Windows), as runEngineIn
+// does otherwise. Its standard output and error are kept in files beside the
+// folder, not in it.
+[[nodiscard]] CommandRun runEngineCommand(const std::filesystem::path& folder, const CommandSetup& setup);
+
 namespace detail {
 
 // The platform's step of runEngineIn: runs the engine in `folder` with its
 // standard output and error going to the new file `console`; returns its exit
 // status, or kKilled.
 int runEngineWithConsole(const std::filesystem::path& folder, const std::filesystem::path& console);
+
+// The platform's step of runEngineCommand: standard output and error go to
+// the new files `output` and `errors`.
+int runEngineCommandWith(const std::filesystem::path& folder, const CommandSetup& setup,
+    const std::filesystem::path& output, const std::filesystem::path& errors);
 
 } // namespace detail
 

@@ -32,7 +32,18 @@ check "scalable icon" "$(yes_no test -s "$prefix/share/icons/hicolor/scalable/ap
 for size in 16 32 48 256; do
     check "${size}px icon" "$(yes_no test -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$icon_name.png")" yes
 done
-check "nothing at the prefix's top but its usual folders" "$(ls "$prefix" | tr '\n' ' ')" "lib share "
+# The engine's command line: a link in bin runs it, and man finds its page
+# beside bin, as for a PATH that holds the prefix's bin.
+check "the link in bin runs the engine" "$("$prefix/bin/Quillmark" --version 2>&1 | head -n 1)" \
+    "$("$folder/Quillmark" --version 2>&1 | head -n 1)"
+check "the link is relative" "$(readlink "$prefix/bin/Quillmark")" "../$program_folder/Quillmark"
+check "the manual page" "$(yes_no test -s "$prefix/share/man/man1/Quillmark.1")" yes
+if command -v man >/dev/null; then
+    check "man finds the page" "$(PATH="$prefix/bin:$PATH" MANPATH= man -w Quillmark 2>&1)" \
+        "$prefix/share/man/man1/Quillmark.1"
+fi
+check "the manifest lists the link" "$(grep -c "^$prefix/bin/Quillmark\$" "$build/install_manifest.txt")" 1
+check "nothing at the prefix's top but its usual folders" "$(ls "$prefix" | tr '\n' ' ')" "bin lib share "
 
 # Awkward characters in the path still give a valid entry for that path.
 odd='/opt/a "quoted" $HOME `tick` back\slash 100%/OrvaleQuillmark'
