@@ -3,6 +3,7 @@
 #include "code_page_input.h"
 #include "engine_job.h"
 #include "notice_line.h"
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/frontend/about_box.h"
 #include "quillmark/frontend/clipboard.h"
@@ -12,6 +13,7 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
+#include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
 #include "style.h"
 #include "window_parts.h"
@@ -25,11 +27,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVariant>
 
+#include <memory>
 #include <utility>
 
 namespace quillmark::frontend {
@@ -83,181 +88,6 @@ void MainWindow::setVisible(bool visible)
         m_platform.sendWindowRequests();
         buildControls();
     }
-}
-
-void MainWindow::buildFrame()
-{
-    auto* client = new Background(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsRect(0, 0, 7350, 4710).size());
-    setCentralWidget(client);
-
-    m_te = makeTimer(this, "te", kDefaultDelay);
-    m_td = makeTimer(this, "td", kDefaultDelay);
-    m_timer1 = makeTimer(this, "Timer1", 10);
-    m_clipboardRetry = new QTimer(this);
-    m_clipboardRetry->setInterval(kClipboardRetryInterval);
-    connect(m_te, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Encode); });
-    connect(m_td, &QTimer::timeout, this, [this] { finish_engine_job(EngineMode::Decode); });
-    connect(m_timer1, &QTimer::timeout, this, [this] {
-        focusBox(m_text3);
-        m_timer1->stop();
-    });
-}
-
-void MainWindow::buildControls()
-{
-    QWidget* client = centralWidget();
-    m_text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
-    // Made first, as the fields below tell it what became of their text.
-    m_notice = new NoticeLine(client);
-    m_notice->setObjectName(QStringLiteral("Notice"));
-    keepToCodePage(*m_text3, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Input, notice); });
-    m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"), twipsRect(732, 2100, 1815, 495));
-
-    m_tkey = new QLineEdit(client);
-    m_tkey->setObjectName(QStringLiteral("tkey"));
-    makeKeyField(*m_tkey, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Key, notice); });
-    m_tkey->setGeometry(twipsRect(2644, 2205, 2055, 285));
-    m_tkey->setFont(smallFont());
-    QPalette keyPalette = m_tkey->palette();
-    keyPalette.setColor(QPalette::Base, QColor(255, 255, 192));
-    keyPalette.setColor(QPalette::Text, Qt::black);
-    m_tkey->setPalette(keyPalette);
-    m_tkey->setInputMethodHints(kKeyInputHints);
-    auto* keyStyle = new BlankPasswordStyle;
-    // Owned by the window, so it outlives the field that uses it.
-    keyStyle->setParent(this);
-    m_tkey->setStyle(keyStyle);
-
-    m_label3 = makeLabel(client, "Label3", QStringLiteral("Key"), smallFont(), QColor(255, 255, 192),
-        twipsRect(3570, 2490, 225, 165).topLeft());
-    m_command2 = makeButton(client, "Command2", QStringLiteral("&Encode"), twipsRect(4812, 2100, 1815, 495));
-    m_command1 = makeButton(client, "Command1", QStringLiteral("&Decode"), twipsRect(4812, 2100, 1815, 495));
-    m_command1->hide();
-    m_text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
-    connect(&ResultFeed::of(*m_text1), &ResultFeed::shownInPart, this,
-        [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
-    connect(&ResultFeed::of(*m_text1), &ResultFeed::editRefused, this, [this] {
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
-    });
-
-    m_textclip = new QPlainTextEdit(client);
-    m_textclip->setObjectName(QStringLiteral("Textclip"));
-    m_textclip->setGeometry(twipsRect(4560, 2640, 2655, 375));
-    m_textclip->hide();
-
-    QFont bold = smallFont();
-    bold.setBold(true);
-    m_label2 = makeLabel(client, "Label2", QStringLiteral("Orvale Productions"), bold, QColor(192, 192, 255),
-        twipsRect(5760, 4560, 1545, 165).topLeft());
-    // The notice line: the strip below the result box, left of the maker's name.
-    m_notice->setFont(smallFont());
-    QPalette noticePalette = m_notice->palette();
-    noticePalette.setColor(QPalette::WindowText, QColor(255, 255, 192));
-    m_notice->setPalette(noticePalette);
-    const int noticeLeft = twipsRect(244, 0, 0, 0).x();
-    m_notice->setGeometry(
-        noticeLeft, m_label2->y(), m_label2->x() - twipsRect(120, 0, 0, 0).x() - noticeLeft, m_label2->height());
-    if (!m_folderWritable)
-        m_notice->say(NoticeTopic::Folder, folderNotWritableNotice());
-
-    setTabOrder(m_tkey, m_command2);
-    setTabOrder(m_command2, m_command1);
-    setTabOrder(m_command1, m_command3);
-    setTabOrder(m_command3, m_text1);
-    setTabOrder(m_text1, m_text3);
-
-    connect(m_command3, &QPushButton::clicked, this, &MainWindow::clearAll);
-    connect(m_command2, &QPushButton::clicked, this, [this] { start_engine_job(EngineMode::Encode); });
-    connect(m_command1, &QPushButton::clicked, this, [this] { start_engine_job(EngineMode::Decode); });
-    nameForAccessibility();
-    setHideKey(m_passcar->isChecked());
-
-    // Made inside a shown window, a control shows only when told to.
-    if (client->isVisible()) {
-        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                control->show();
-        }
-    }
-    m_tkey->setFocus();
-    // Menu shortcuts have to win over the boxes' own keys, whatever has the
-    // focus; the same filter sees the boxes' focus and the key field's keys.
-    qApp->installEventFilter(this);
-    m_timer1->start();
-}
-
-void MainWindow::nameForAccessibility()
-{
-    // The key field is named by its label, which a screen reader announces
-    // with it; the boxes by what they hold, the buttons by their action.
-    m_label3->setBuddy(m_tkey);
-    m_tkey->setAccessibleDescription(QStringLiteral("The key that turns the message into numbers and back"));
-    m_text3->setAccessibleName(QStringLiteral("Input"));
-    m_text3->setAccessibleDescription(QStringLiteral("The message to encode, or the numbers to decode"));
-    m_text1->setAccessibleName(QStringLiteral("Result"));
-    m_text1->setAccessibleDescription(QStringLiteral("The numbers or the message that the last job gave"));
-    m_textclip->setAccessibleName(QStringLiteral("Clipboard copy"));
-    m_command3->setAccessibleName(QStringLiteral("Clear All"));
-    m_command3->setAccessibleDescription(QStringLiteral("Empties both boxes and the key field"));
-    m_command2->setAccessibleName(QStringLiteral("Encode"));
-    m_command2->setAccessibleDescription(QStringLiteral("Turns the message into numbers with the key"));
-    m_command1->setAccessibleName(QStringLiteral("Decode"));
-    m_command1->setAccessibleDescription(QStringLiteral("Turns the numbers back into the message with the key"));
-}
-
-void MainWindow::buildMenus()
-{
-    const auto addItem = [this](QMenu* menu, const char* name, const QString& text, Qt::Key key) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(QKeySequence(Qt::CTRL | key));
-        // Also added to the window, so that the shortcut works while no menu is open.
-        addAction(action);
-        return action;
-    };
-    const auto addMenu = [this](const char* name, const QString& title) {
-        QMenu* menu = menuBar()->addMenu(title);
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    menuBar()->setObjectName(QStringLiteral("menuBar"));
-
-    QMenu* file = addMenu("file", QStringLiteral("&File"));
-    m_exit = addItem(file, "exit", QStringLiteral("E&xit"), Qt::Key_Q);
-    file->addSeparator()->setObjectName(QStringLiteral("b2"));
-    m_errorhelp = addItem(file, "errorhelp", QStringLiteral("Error &Help"), Qt::Key_H);
-    m_about = addItem(file, "about", QStringLiteral("&About"), Qt::Key_A);
-
-    QMenu* select = addMenu("select", QStringLiteral("&Select"));
-    m_encode = addItem(select, "encode", QStringLiteral("&Encode a message..."), Qt::Key_E);
-    m_decode = addItem(select, "decode", QStringLiteral("&Decode a message..."), Qt::Key_D);
-
-    QMenu* options = addMenu("b3", QStringLiteral("&Options"));
-    m_atop = addItem(options, "atop", QStringLiteral("&Always on Top"), Qt::Key_F);
-    m_passcar = addItem(options, "passcar", QStringLiteral("Hide &Key"), Qt::Key_K);
-    m_autoclip = addItem(options, "autoclip", QStringLiteral("Auto &Send to Clipboard"), Qt::Key_S);
-    m_interval
-        = addItem(options, "interval", QStringLiteral("Set Delay &Time (time spent by the DOS prog)"), Qt::Key_T);
-    m_atop->setCheckable(true);
-    // Offered only where the window system can keep a window on top; the
-    // check mark is read and saved all the same.
-    m_atop->setVisible(m_platform.canKeepOnTop());
-    m_passcar->setCheckable(true);
-    m_autoclip->setCheckable(true);
-
-    connect(m_exit, &QAction::triggered, this, &QWidget::close);
-    connect(m_errorhelp, &QAction::triggered, this, &MainWindow::showErrorHelp);
-    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(m_encode, &QAction::triggered, this, [this] { switchMode(EngineMode::Encode); });
-    connect(m_decode, &QAction::triggered, this, [this] { switchMode(EngineMode::Decode); });
-    // The check mark has already changed when triggered() arrives.
-    connect(m_atop, &QAction::triggered, this, &MainWindow::setAlwaysOnTop);
-    connect(m_passcar, &QAction::triggered, this, &MainWindow::setHideKey);
-    connect(m_interval, &QAction::triggered, this, &MainWindow::showDelayDialog);
 }
 
 void MainWindow::startUp()
@@ -491,6 +321,205 @@ void MainWindow::showAbout()
     }
     m_aboutBox = new AboutBox(m_platform);
     m_aboutBox->show();
+}
+
+EngineJob MainWindow::job(EngineMode mode) const
+{
+    return {mode, folderPath(), textCodec()};
+}
+
+void MainWindow::start_engine_job(EngineMode mode)
+{
+    ResultFeed& feed = ResultFeed::of(*m_text1);
+    // A finish still reading would wipe this job's input files, and an engine
+    // of the job's last start would write over its result.
+    feed.stopLoading();
+    endEngine();
+    m_notice->withdraw(NoticeTopic::Job);
+    stopClipboardRetry();
+    const QString text = richtext::boxText(*m_text3->document());
+    sayWhereTheEngineStops(text);
+    if (!job(mode).writeInput(text, m_tkey->text())) {
+        // Nothing for the engine to work on; what was written goes at once.
+        static_cast<void>(wipeTransferFiles(folderPath()));
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The job could not start: its files cannot be written in the program folder. "
+                           "Move the program to a folder of your own."));
+        return;
+    }
+    m_notice->withdraw(NoticeTopic::Folder);
+    m_engine = m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
+    if (m_engine == nullptr) {
+        static_cast<void>(wipeTransferFiles(folderPath()));
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The engine could not be started: %1 belongs in the program folder, beside this program.")
+                .arg(QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()))));
+        return;
+    }
+    if (mode == EngineMode::Decode)
+        feed.clear();
+    jobButton(mode)->setEnabled(false);
+    // A job started again before its tick waits the whole delay again, so that
+    // what is shown is the last run's result.
+    jobTimer(mode)->start();
+}
+
+void MainWindow::finish_engine_job(EngineMode mode)
+{
+    // The first tick finishes the job; the timer has done its part.
+    jobTimer(mode)->stop();
+    if (m_engine == nullptr || m_engine->state() == QProcess::NotRunning) {
+        collectResult(mode);
+        return;
+    }
+    QProcess* engine = m_engine.get();
+    connect(engine, &QProcess::finished, this, [this, mode] { collectResult(mode); });
+    connect(engine, &QProcess::errorOccurred, this, [this, mode](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            collectResult(mode);
+    });
+    QTimer::singleShot(kEngineGrace, this, [this, mode, engine = QPointer<QProcess>(engine)] {
+        // Ended, by itself or with its job, since.
+        if (engine.isNull() || engine->state() == QProcess::NotRunning)
+            return;
+        // Past all reason: the engine is ended, and what it left is no result.
+        endEngine();
+        static_cast<void>(wipeTransferFiles(folderPath()));
+        jobButton(mode)->setEnabled(true);
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("The engine took longer than %1 seconds more than the delay and was stopped. "
+                           "Start the job again, or set a longer delay.")
+                .arg(kEngineGrace / 1000));
+    });
+}
+
+void MainWindow::collectResult(EngineMode mode)
+{
+    // The file is read and decoded, and the files wiped, off the event loop;
+    // the window goes on answering meanwhile, and the job ends on the turn
+    // that brings the result in.
+    auto report = std::make_shared<Collected>();
+    ResultFeed::of(*m_text1).load([job = job(mode), report] { return job.collect(*report); }, textCodec(),
+        [this, mode, report](ResultFeed::Loading loading) {
+            if (loading != ResultFeed::Loading::Shown) {
+                // The box was emptied or changed first, or there is no result
+                // to show: the job ends with nothing to hand on, and nothing
+                // the box held before is handed on as its result.
+                if (loading == ResultFeed::Loading::Unread)
+                    m_notice->say(NoticeTopic::Job, unreadResultNotice(report->read));
+                jobButton(mode)->setEnabled(true);
+                jobTimer(mode)->stop();
+                return;
+            }
+            if (EngineJob::endsAgain(endJob(mode), report->wiped))
+                static_cast<void>(endJob(mode));
+            // The result stays as the engine gave it; the user learns why it reads as it does.
+            if (report->wrongKey)
+                m_notice->say(NoticeTopic::Job,
+                    QStringLiteral("These numbers were not made with this key, so the text above is not the "
+                                   "message. Check the key and decode again."));
+        });
+}
+
+void MainWindow::sayWhereTheEngineStops(const QString& text)
+{
+    // The engine reads its files as text streams, which end at this
+    // character; nothing after it is encoded or decoded.
+    const qsizetype stop = text.indexOf(QChar(0x1A));
+    if (stop < 0)
+        return;
+    const qsizetype line = QStringView(text).left(stop).count(u'\n') + 1;
+    m_notice->say(NoticeTopic::Input,
+        QStringLiteral("The text holds an end-of-file mark (U+001A) on line %1: the engine reads no further.")
+            .arg(line));
+}
+
+QString MainWindow::folderNotWritableNotice()
+{
+    return QStringLiteral("The program folder cannot be written, so no job can run: "
+                          "move the program to a folder of your own.");
+}
+
+bool MainWindow::handOnToClipboard(const CompactText& text, bool secret)
+{
+    stopClipboardRetry();
+    // Asked while another program holds it, Qt's clipboard would wait, the
+    // window with it; it is asked only once it is free.
+    if (!m_platform.clipboardIsBusy() && putOnClipboard(text, secret))
+        return true;
+    // Tried again on later turns for a few seconds, and said if it stays taken.
+    m_clipboardTries = 0;
+    m_clipboardRetry->callOnTimeout(this, [this, text, secret] {
+        if (!m_platform.clipboardIsBusy() && putOnClipboard(text, secret)) {
+            m_clipboardRetry->stop();
+            m_clipboardRetry->disconnect(this);
+        } else if (++m_clipboardTries >= kClipboardTries) {
+            m_clipboardRetry->stop();
+            m_clipboardRetry->disconnect(this);
+            m_notice->say(NoticeTopic::Job,
+                QStringLiteral("The result is in the lower box but not on the clipboard: another program "
+                               "holds the clipboard. Copy the result from the box."));
+        }
+    });
+    m_clipboardRetry->start();
+    return false;
+}
+
+void MainWindow::endJobs()
+{
+    m_te->stop();
+    m_td->stop();
+    stopClipboardRetry();
+    if (m_text1 != nullptr) {
+        ResultFeed::of(*m_text1).stopLoading();
+        m_command1->setEnabled(true);
+        m_command2->setEnabled(true);
+    }
+    endEngine();
+}
+
+void MainWindow::stopClipboardRetry()
+{
+    m_clipboardRetry->stop();
+    m_clipboardRetry->disconnect(this);
+}
+
+void MainWindow::endEngine()
+{
+    if (m_engine == nullptr)
+        return;
+    // Nothing of it is awaited any more; destroyed, it is ended and waited for.
+    m_engine->disconnect(this);
+    m_engine.reset();
+}
+
+bool MainWindow::endJob(EngineMode mode)
+{
+    // The result's own characters, whole, even while the box still lays them
+    // out: one text that Textclip and the clipboard share with the feed.
+    const CompactText text = ResultFeed::of(*m_text1).text();
+    m_textclip->setProperty(kClipTextProperty, QVariant::fromValue(text));
+    bool done = true;
+    if (m_autoclip->isChecked())
+        done = handOnToClipboard(text, mode == EngineMode::Decode);
+    // The button and the timer are set back whatever else failed: a job always ends.
+    jobButton(mode)->setEnabled(true);
+    if (m_text1->isVisible() && m_text1->isEnabled())
+        focusBox(m_text1);
+    else
+        done = false;
+    jobTimer(mode)->stop();
+    return done;
+}
+
+QPushButton* MainWindow::jobButton(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_command2 : m_command1;
+}
+
+QTimer* MainWindow::jobTimer(EngineMode mode) const
+{
+    return mode == EngineMode::Encode ? m_te : m_td;
 }
 
 } // namespace quillmark::frontend
