@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -584,11 +585,17 @@ void LargeResultTest::windowGoesWhileRichTextComes()
         JobDriver job(*fixture, EngineMode::Decode);
         job.start();
         QVERIFY(fixture->folder.write(QStringLiteral("message.ect"), longRichText()));
-        bool partIn = false;
-        QObject::connect(text1->document(), &QTextDocument::contentsChange, text1,
-            [&] { partIn = text1->document()->characterCount() > 1; });
+        // Back from the event loop at the first part, before the next one
+        // can come: on a fast machine a poll would find the load done.
+        QEventLoop firstPart;
+        QObject::connect(text1->document(), &QTextDocument::contentsChange, &firstPart, [&] {
+            if (text1->document()->characterCount() > 1)
+                firstPart.quit();
+        });
+        QTimer::singleShot(5000, &firstPart, &QEventLoop::quit);
         job.tick();
-        QTRY_VERIFY(partIn);
+        firstPart.exec();
+        QVERIFY(text1->document()->characterCount() > 1);
         QVERIFY(!job.button()->isEnabled());
     }
     fixture.reset();
