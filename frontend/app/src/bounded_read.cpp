@@ -10,7 +10,7 @@
 namespace quillmark::frontend {
 
 FileRead readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTheBound past,
-    const std::function<void(QByteArrayView piece, std::uintmax_t reportedSize)>& take)
+    const std::function<void(QByteArrayView piece, std::uintmax_t reportedSize)>& take, const std::atomic<bool>* stop)
 {
     // The size the file system reports is only a first look, to give up on a
     // file too large (a sparse file claiming terabytes...) before reading it
@@ -22,6 +22,9 @@ FileRead readFilePieces(const std::filesystem::path& path, std::size_t bound, Pa
         size = 0;
     else if (size > bound && past == PastTheBound::Fail)
         return FileRead::TooLarge;
+    const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+    if (stopped())
+        return FileRead::Stopped;
     const OwnedFile file(openFileForReading(path));
     if (!file) {
         // Said apart for the user; the open itself is what decides.
@@ -44,6 +47,8 @@ FileRead readFilePieces(const std::filesystem::path& path, std::size_t bound, Pa
         if (piece > 0)
             take(QByteArrayView(buffer.get(), static_cast<qsizetype>(piece)), std::min<std::uintmax_t>(size, bound));
         handed += piece;
+        if (stopped())
+            return FileRead::Stopped;
     }
     if (beyond && past == PastTheBound::Fail)
         return FileRead::TooLarge;

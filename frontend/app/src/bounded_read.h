@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,7 @@ enum class FileRead {
     NotAPlainFile, // a link, a folder, a FIFO, a device...
     TooLarge, // larger than the bound, and the bound says Fail
     Failed, // it could not be opened or read
+    Stopped, // asked to stop before the file's end
 };
 
 // Reads a regular file (see openFileForReading) from its start, at most
@@ -36,9 +38,11 @@ enum class FileRead {
 // the file cannot be opened or read, or is larger than `bound` and `past`
 // says Fail: what was handed on is then not the file's. However large the
 // file claims to be or grows while it is read, no more than `bound` bytes are
-// handed on.
+// handed on. With `stop`, the read ends between two pieces once it is set:
+// Stopped, what was handed on being only a part.
 FileRead readFilePieces(const std::filesystem::path& path, std::size_t bound, PastTheBound past,
-    const std::function<void(QByteArrayView piece, std::uintmax_t reportedSize)>& take);
+    const std::function<void(QByteArrayView piece, std::uintmax_t reportedSize)>& take,
+    const std::atomic<bool>* stop = nullptr);
 
 // The bytes of a regular file, as readFilePieces() reads them, whole; nothing
 // when it cannot be opened or read.

@@ -5,7 +5,6 @@
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/engine/key_check.h"
 #include "quillmark/richtext/rich_text_reader.h"
-#include "result_feed.h"
 
 #include <limits>
 #include <optional>
@@ -42,15 +41,17 @@ bool EngineJob::writeInput(const QString& text, const QString& key) const
     return data && keyFile;
 }
 
-ReadResult EngineJob::collect(Collected& report) const
+Collected EngineJob::collect(const std::atomic<bool>& stop) const
 {
-    ReadResult result = readResult(report.read);
-    report.wrongKey = m_mode == EngineMode::Decode && result.kind != ReadResult::Kind::Unread && !keyMadeTheNumbers();
-    report.wiped = wipeTransferFiles(m_folder);
-    return result;
+    Collected collected = readResult(stop);
+    collected.wrongKey
+        = m_mode == EngineMode::Decode && collected.kind != Collected::Kind::Unread && !keyMadeTheNumbers(stop);
+    // Whatever the reading did, stopped or not.
+    collected.wiped = wipeTransferFiles(m_folder);
+    return collected;
 }
 
-bool EngineJob::keyMadeTheNumbers() const
+bool EngineJob::keyMadeTheNumbers(const std::atomic<bool>& stop) const
 {
     // Anything that keeps the check from being made gives the key the benefit
     // of the doubt: the notice is only ever given where it surely holds.
@@ -60,15 +61,17 @@ bool EngineJob::keyMadeTheNumbers() const
     if (!digest)
         return true;
     KeyCheck check(*digest);
-    const FileRead read = readFilePieces(m_folder / kDataFileName, std::numeric_limits<std::size_t>::max(),
-        PastTheBound::Ignored, [&check](QByteArrayView piece, std::uintmax_t) {
+    const FileRead read = readFilePieces(
+        m_folder / kDataFileName, std::numeric_limits<std::size_t>::max(), PastTheBound::Ignored,
+        [&check](QByteArrayView piece, std::uintmax_t) {
             if (!check.settled())
                 check.feed(std::span<const char>(piece.data(), static_cast<std::size_t>(piece.size())));
-        });
+        },
+        &stop);
     return read != FileRead::Done || check.finish() != KeyCheck::Verdict::WrongKey;
 }
 
-ReadResult EngineJob::readResult(FileRead& read) const
+Collected EngineJob::readResult(const std::atomic<bool>& stop) const
 {
     // A plain result is decoded as it is read, a piece at a time, so that its
     // bytes are never held whole beside its text: the text, held as one byte a
@@ -78,7 +81,9 @@ ReadResult EngineJob::readResult(FileRead& read) const
     std::optional<LineDecoder> lines;
     QByteArray document;
     bool rich = false;
-    read = readFilePieces(m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail,
+    Collected collected;
+    collected.read = readFilePieces(
+        m_folder / kMessageFileName, kLargestResult, PastTheBound::Fail,
         [&](QByteArrayView piece, std::uintmax_t size) {
             if (!lines && !rich) {
                 rich = richtext::looksLikeRtf(piece);
@@ -91,12 +96,18 @@ ReadResult EngineJob::readResult(FileRead& read) const
                 document.append(piece);
             else
                 lines->add(piece);
-        });
-    if (read != FileRead::Done)
-        return {};
-    if (rich)
-        return {ReadResult::Kind::RichText, CompactText(), std::move(document)};
-    return {ReadResult::Kind::Plain, lines ? lines->take() : CompactText(), QByteArray()};
+        },
+        &stop);
+    if (collected.read != FileRead::Done)
+        return collected;
+    if (rich) {
+        collected.kind = Collected::Kind::RichText;
+        collected.document = std::move(document);
+    } else {
+        collected.kind = Collected::Kind::Plain;
+        collected.text = lines ? lines->take() : CompactText();
+    }
+    return collected;
 }
 
 bool wipeTransferFiles(const std::filesystem::path& folder)
@@ -111,6 +122,7 @@ QString unreadResultNotice(FileRead read)
 {
     switch (read) {
     case FileRead::Done:
+    case FileRead::Stopped: // a dropped load, whose answer nobody takes
         break;
     case FileRead::Missing:
         return QStringLiteral("The result could not be read: the engine left no message.ect.");

@@ -1,19 +1,29 @@
 #pragma once
 
 #include "bounded_read.h"
+#include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/transfer_files.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <filesystem>
 
 namespace quillmark::frontend {
 
-struct ReadResult;
-
-// How the collection of a job's result went, besides the result itself.
+// A job's result as its collection gives it, in one value: what the window
+// hands on (the box, Textclip, the clipboard) and how the collection went.
 struct Collected {
+    enum class Kind {
+        Unread, // message.ect could not be read (`read` says why): the box keeps what it has
+        Plain,
+        RichText,
+    };
+    Kind kind = Kind::Unread;
+    CompactText text; // a plain result's characters
+    QByteArray document; // a rich-text result's bytes
     FileRead read = FileRead::Done; // message.ect
     bool wiped = false; // all three transfer files
     // A decode's numbers could not have been made with its key: no character
@@ -31,7 +41,7 @@ inline constexpr std::size_t kLargestResult = std::size_t{256} << 20;
 //   1. writeInput: data.ect and key.ect are written (the window then starts
 //      the engine and waits its delay);
 //   2. collect: message.ect is read and the transfer files are wiped, off the
-//      event loop; the result box then takes in what was read;
+//      window's thread (ResultLoad); the result box then takes in what was read;
 //   3. the window hands the result on (the clipboard, the focus, the button),
 //      once, or twice as endsAgain() says.
 // The job knows the files and the text's code page; the window owns the
@@ -52,9 +62,10 @@ public:
     // key, both as the engine read them from key.ect and data.ect; then wipes
     // key.ect, data.ect and message.ect, each attempted whatever the others
     // did, the key above all: a result that could not be read is no reason to
-    // leave it on the disk. Touches no widget: it runs on a thread of its own
-    // (ResultFeed::load).
-    ReadResult collect(Collected& report) const;
+    // leave it on the disk. Once `stop` is set, the reading ends between two
+    // pieces, and the files are wiped all the same. Touches no widget: it runs
+    // on a thread of its own (ResultLoad).
+    Collected collect(const std::atomic<bool>& stop) const;
 
     // Whether the hand-on of the result runs a second time. A step of its own
     // can fail for a moment (another program holding the clipboard, the box
@@ -64,8 +75,8 @@ public:
     static bool endsAgain(bool handedOn, bool collected) { return !handedOn && collected; }
 
 private:
-    ReadResult readResult(FileRead& read) const;
-    bool keyMadeTheNumbers() const;
+    Collected readResult(const std::atomic<bool>& stop) const;
+    bool keyMadeTheNumbers(const std::atomic<bool>& stop) const;
 
     EngineMode m_mode;
     std::filesystem::path m_folder;

@@ -15,6 +15,7 @@
 #include "quillmark/frontend/units.h"
 #include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
+#include "result_load.h"
 #include "style.h"
 #include "window_parts.h"
 
@@ -53,7 +54,7 @@ bool isEnter(const QKeyEvent& event)
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, Controls controls, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
-      m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
+      m_load(std::make_unique<ResultLoad>()), m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption(EngineMode::Encode));
@@ -94,7 +95,7 @@ void MainWindow::startUp()
 {
     static_cast<void>(m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize));
     // A folder the transfer files cannot be written in is found now, not at the first job.
-    m_folderWritable = wipeTransferFiles(folderPath());
+    m_folderWritable = stopThenWipe();
 
     const PosTexts pos = readPosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)));
     const QString& top = posText(pos, PosValue::Top);
@@ -128,11 +129,9 @@ void MainWindow::shutDown()
 {
     if (std::exchange(m_shutDown, true))
         return;
-    // Nothing may touch the transfer files after they have been wiped: a
-    // finish still reading them and the engine stop first.
     endJobs();
     m_timer1->stop();
-    static_cast<void>(wipeTransferFiles(folderPath()));
+    static_cast<void>(stopThenWipe());
 
     // A minimised window is saved where it will come back to.
     const QPoint position = isMinimized() ? m_normalPosition : pos();
@@ -191,10 +190,9 @@ void MainWindow::focusBox(QTextEdit* box)
 
 void MainWindow::switchMode(EngineMode mode)
 {
-    // A job belongs to its mode; what it would bring after the switch is
-    // dropped, and nothing reads the files after their wipe.
+    // A job belongs to its mode; what it would bring after the switch is dropped.
     endJobs();
-    static_cast<void>(wipeTransferFiles(folderPath()));
+    static_cast<void>(stopThenWipe());
     setWindowTitle(caption(mode));
     const bool decode = mode == EngineMode::Decode;
     m_command1->setVisible(decode);
@@ -208,7 +206,8 @@ void MainWindow::clearAll()
     // key or a message back: QTextEdit::clear() (which the result feed's
     // clear() calls) and QLineEdit::setText() drop the history, where
     // QLineEdit::clear() is itself a step that can be undone.
-    ResultFeed::of(*m_text1).clear();
+    m_load->drop();
+    m_feed->clear();
     m_text3->clear();
     m_tkey->setText(QString());
     // Nothing of the last result is kept where the window hands results on.
@@ -330,18 +329,32 @@ EngineJob MainWindow::job(EngineMode mode) const
 
 void MainWindow::start_engine_job(EngineMode mode)
 {
-    ResultFeed& feed = ResultFeed::of(*m_text1);
-    // A finish still reading would wipe this job's input files, and an engine
-    // of the job's last start would write over its result.
-    feed.stopLoading();
+    // A load still under way would hand the last job's result on, and an
+    // engine of the job's last start would write over this one's result.
+    disconnect(m_waitingStart);
+    dropLoad();
     endEngine();
     m_notice->withdraw(NoticeTopic::Job);
     stopClipboardRetry();
     const QString text = richtext::boxText(*m_text3->document());
     sayWhereTheEngineStops(text);
-    if (!job(mode).writeInput(text, m_tkey->text())) {
+    const QString key = m_tkey->text();
+    if (m_load->readerRunning()) {
+        // The reader of a result dropped wipes the files as it stops, between
+        // two pieces of its file; this job's files are written after that.
+        m_waitingStart = connect(
+            m_load.get(), &ResultLoad::readersEnded, this, [this, mode, text, key] { runEngine(mode, text, key); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    runEngine(mode, text, key);
+}
+
+void MainWindow::runEngine(EngineMode mode, const QString& text, const QString& key)
+{
+    if (!job(mode).writeInput(text, key)) {
         // Nothing for the engine to work on; what was written goes at once.
-        static_cast<void>(wipeTransferFiles(folderPath()));
+        static_cast<void>(stopThenWipe());
         m_notice->say(NoticeTopic::Job,
             QStringLiteral("The job could not start: its files cannot be written in the program folder. "
                            "Move the program to a folder of your own."));
@@ -350,14 +363,14 @@ void MainWindow::start_engine_job(EngineMode mode)
     m_notice->withdraw(NoticeTopic::Folder);
     m_engine = m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
     if (m_engine == nullptr) {
-        static_cast<void>(wipeTransferFiles(folderPath()));
+        static_cast<void>(stopThenWipe());
         m_notice->say(NoticeTopic::Job,
             QStringLiteral("The engine could not be started: %1 belongs in the program folder, beside this program.")
                 .arg(QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()))));
         return;
     }
     if (mode == EngineMode::Decode)
-        feed.clear();
+        m_feed->clear();
     jobButton(mode)->setEnabled(false);
     // A job started again before its tick waits the whole delay again, so that
     // what is shown is the last run's result.
@@ -383,8 +396,7 @@ void MainWindow::finish_engine_job(EngineMode mode)
         if (engine.isNull() || engine->state() == QProcess::NotRunning)
             return;
         // Past all reason: the engine is ended, and what it left is no result.
-        endEngine();
-        static_cast<void>(wipeTransferFiles(folderPath()));
+        static_cast<void>(stopThenWipe());
         jobButton(mode)->setEnabled(true);
         m_notice->say(NoticeTopic::Job,
             QStringLiteral("The engine took longer than %1 seconds more than the delay and was stopped. "
@@ -395,30 +407,60 @@ void MainWindow::finish_engine_job(EngineMode mode)
 
 void MainWindow::collectResult(EngineMode mode)
 {
-    // The file is read and decoded, and the files wiped, off the event loop;
-    // the window goes on answering meanwhile, and the job ends on the turn
-    // that brings the result in.
-    auto report = std::make_shared<Collected>();
-    ResultFeed::of(*m_text1).load([job = job(mode), report] { return job.collect(*report); }, textCodec(),
-        [this, mode, report](ResultFeed::Loading loading) {
-            if (loading != ResultFeed::Loading::Shown) {
-                // The box was emptied or changed first, or there is no result
-                // to show: the job ends with nothing to hand on, and nothing
-                // the box held before is handed on as its result.
-                if (loading == ResultFeed::Loading::Unread)
-                    m_notice->say(NoticeTopic::Job, unreadResultNotice(report->read));
-                jobButton(mode)->setEnabled(true);
-                jobTimer(mode)->stop();
-                return;
-            }
-            if (EngineJob::endsAgain(endJob(mode), report->wiped))
-                static_cast<void>(endJob(mode));
-            // The result stays as the engine gave it; the user learns why it reads as it does.
-            if (report->wrongKey)
-                m_notice->say(NoticeTopic::Job,
-                    QStringLiteral("These numbers were not made with this key, so the text above is not the "
-                                   "message. Check the key and decode again."));
+    // The file is read and decoded, and the files wiped, off the window's
+    // thread; the window goes on answering meanwhile, and the result comes
+    // back once, on a later turn.
+    m_load->start([job = job(mode)](const std::atomic<bool>& stop) { return job.collect(stop); },
+        [this, mode](std::optional<Collected> collected) { takeResult(mode, std::move(collected)); });
+}
+
+void MainWindow::takeResult(EngineMode mode, std::optional<Collected> collected)
+{
+    // Dropped (a new job, Clear All, a mode switch, the window closed, the box
+    // changed), or no result to show: the job ends with nothing to hand on,
+    // and nothing the box held before is handed on as its result.
+    if (!collected) {
+        endEmpty(mode);
+        return;
+    }
+    const bool wiped = collected->wiped;
+    const bool wrongKey = collected->wrongKey;
+    switch (collected->kind) {
+    case Collected::Kind::Unread:
+        m_notice->say(NoticeTopic::Job, unreadResultNotice(collected->read));
+        endEmpty(mode);
+        return;
+    case Collected::Kind::Plain:
+        m_feed->showPlain(std::move(collected->text));
+        handOn(mode, wiped, wrongKey);
+        return;
+    case Collected::Kind::RichText:
+        // The job ends when the whole document is in the box.
+        m_feed->showRichText(std::move(collected->document), textCodec(), [this, mode, wiped, wrongKey](bool whole) {
+            if (whole)
+                handOn(mode, wiped, wrongKey);
+            else
+                endEmpty(mode);
         });
+        return;
+    }
+}
+
+void MainWindow::endEmpty(EngineMode mode)
+{
+    jobButton(mode)->setEnabled(true);
+    jobTimer(mode)->stop();
+}
+
+void MainWindow::handOn(EngineMode mode, bool wiped, bool wrongKey)
+{
+    if (EngineJob::endsAgain(endJob(mode), wiped))
+        static_cast<void>(endJob(mode));
+    // The result stays as the engine gave it; the user learns why it reads as it does.
+    if (wrongKey)
+        m_notice->say(NoticeTopic::Job,
+            QStringLiteral("These numbers were not made with this key, so the text above is not the "
+                           "message. Check the key and decode again."));
 }
 
 void MainWindow::sayWhereTheEngineStops(const QString& text)
@@ -470,12 +512,27 @@ void MainWindow::endJobs()
     m_te->stop();
     m_td->stop();
     stopClipboardRetry();
+    disconnect(m_waitingStart);
+    dropLoad();
     if (m_text1 != nullptr) {
-        ResultFeed::of(*m_text1).stopLoading();
         m_command1->setEnabled(true);
         m_command2->setEnabled(true);
     }
     endEngine();
+}
+
+void MainWindow::dropLoad()
+{
+    m_load->drop();
+    if (m_feed)
+        m_feed->stopRichText();
+}
+
+bool MainWindow::stopThenWipe()
+{
+    dropLoad();
+    endEngine();
+    return wipeTransferFiles(folderPath());
 }
 
 void MainWindow::stopClipboardRetry()
@@ -497,7 +554,7 @@ bool MainWindow::endJob(EngineMode mode)
 {
     // The result's own characters, whole, even while the box still lays them
     // out: one text that Textclip and the clipboard share with the feed.
-    const CompactText text = ResultFeed::of(*m_text1).text();
+    const CompactText text = m_feed->text();
     m_textclip->setProperty(kClipTextProperty, QVariant::fromValue(text));
     bool done = true;
     if (m_autoclip->isChecked())

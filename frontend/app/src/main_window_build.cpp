@@ -6,6 +6,7 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/units.h"
 #include "result_feed.h"
+#include "result_load.h"
 #include "style.h"
 #include "window_parts.h"
 
@@ -73,10 +74,15 @@ void MainWindow::buildControls()
     m_command2 = makeButton(client, "Command2", QStringLiteral("&Encode"), twipsRect(4812, 2100, 1815, 495));
     m_command1 = makeButton(client, "Command1", QStringLiteral("&Decode"), twipsRect(4812, 2100, 1815, 495));
     m_command1->hide();
-    m_text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
-    connect(&ResultFeed::of(*m_text1), &ResultFeed::shownInPart, this,
+    TextBox* text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
+    m_text1 = text1;
+    m_feed = std::make_unique<ResultFeed>(*text1);
+    text1->setFeed(m_feed.get());
+    connect(m_feed.get(), &ResultFeed::shownInPart, this,
         [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
-    connect(&ResultFeed::of(*m_text1), &ResultFeed::editRefused, this, [this] {
+    // A result still read when the box changes is not shown over the change.
+    connect(m_feed.get(), &ResultFeed::changedElsewhere, this, [this] { m_load->drop(); });
+    connect(m_feed.get(), &ResultFeed::editRefused, this, [this] {
         m_notice->say(NoticeTopic::Job,
             QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
     });

@@ -16,7 +16,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -45,19 +44,7 @@ qreal wrapWidth(QTextEdit& box)
 
 } // namespace
 
-ResultFeed& ResultFeed::of(QTextEdit& box)
-{
-    if (auto* feed = box.findChild<ResultFeed*>(QString(), Qt::FindDirectChildrenOnly))
-        return *feed;
-    return *new ResultFeed(box);
-}
-
-const ResultFeed* ResultFeed::find(const QTextEdit& box)
-{
-    return box.findChild<ResultFeed*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-ResultFeed::ResultFeed(QTextEdit& box) : QObject(&box), m_box(box), m_page(box)
+ResultFeed::ResultFeed(QTextEdit& box) : m_box(box), m_page(box)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
@@ -95,62 +82,11 @@ bool ResultFeed::eventFilter(QObject* watched, QEvent* event)
 
 ResultFeed::~ResultFeed()
 {
-    // The reader may still hold the file; it ends before the box goes. Its
-    // answer, posted to this feed, goes with it.
-    if (m_reader)
-        m_reader->wait();
-}
-
-void ResultFeed::load(std::function<ReadResult()> read, const TextCodec& codec, std::function<void(Loading)> then)
-{
-    stopLoading();
-    const quint64 load = ++m_load;
-    m_codec = codec;
-    m_then = std::move(then);
-    m_reader.reset(QThread::create([this, load, read = std::move(read)] {
-        ReadResult result = read();
-        QMetaObject::invokeMethod(
-            this, [this, load, result = std::move(result)]() mutable { loaded(load, std::move(result)); },
-            Qt::QueuedConnection);
-    }));
-    m_reader->start();
-}
-
-void ResultFeed::stopLoading()
-{
-    if (!isLoading())
-        return;
-    if (m_reader) {
-        m_reader->wait();
-        m_reader.reset();
-        // Its answer, if already posted, is no longer this load's.
-        ++m_load;
-    }
-    dropRichText();
-    if (auto then = std::exchange(m_then, nullptr))
-        then(Loading::Dropped);
-}
-
-void ResultFeed::loaded(quint64 load, ReadResult result)
-{
-    if (load != m_load || !m_reader)
-        return;
-    m_reader->wait();
-    m_reader.reset();
-    const auto then = std::exchange(m_then, nullptr);
-    switch (result.kind) {
-    case ReadResult::Kind::Unread:
-        break;
-    case ReadResult::Kind::Plain:
-        showPlain(std::move(result.text));
-        break;
-    case ReadResult::Kind::RichText:
-        // The load ends when the whole document is in the box.
-        showRichTextInParts(std::move(result.document), m_codec, then);
-        return;
-    }
-    if (then)
-        then(result.kind == ReadResult::Kind::Unread ? Loading::Unread : Loading::Shown);
+    // A rich-text load ended by its loader's destruction finishes the
+    // document, a change this feed no longer hears of.
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_inserting = true;
 }
 
 void ResultFeed::attach()
@@ -168,7 +104,7 @@ void ResultFeed::attach()
 
 void ResultFeed::showPlain(CompactText text)
 {
-    stopLoading();
+    stopRichText();
     attach();
     finish();
     QTextDocument& document = *m_document;
@@ -195,9 +131,9 @@ void ResultFeed::showPlain(CompactText text)
     feed(kTurnNanoseconds, m_text.size() > kShownAtOnce ? 1 : kShownAtOnce);
 }
 
-void ResultFeed::showRichTextInParts(QByteArray bytes, const TextCodec& codec, std::function<void(Loading)> then)
+void ResultFeed::showRichText(QByteArray bytes, const TextCodec& codec, std::function<void(bool whole)> then)
 {
-    stopLoading();
+    stopRichText();
     attach();
     finish();
     m_text = CompactText();
@@ -227,7 +163,7 @@ void ResultFeed::readRichTextPart()
     if (done) {
         dropRichText();
         if (auto then = std::exchange(m_then, nullptr))
-            then(Loading::Shown);
+            then(true);
         return;
     }
     const double spent = static_cast<double>(std::max<qint64>(clock.nsecsElapsed(), 1));
@@ -236,6 +172,13 @@ void ResultFeed::readRichTextPart()
         static_cast<qint64>(static_cast<double>(m_richBudget) * share), kTurnNanoseconds / 24, kTurnNanoseconds);
     holdEdits(true);
     m_timer.start();
+}
+
+void ResultFeed::stopRichText()
+{
+    dropRichText();
+    if (auto then = std::exchange(m_then, nullptr))
+        then(false);
 }
 
 void ResultFeed::dropRichText()
@@ -253,7 +196,7 @@ void ResultFeed::dropRichText()
 
 void ResultFeed::clear()
 {
-    stopLoading();
+    stopRichText();
     m_box.clear();
     m_rich = false;
     m_page.setRichText(false);
@@ -364,11 +307,12 @@ void ResultFeed::finish()
 
 void ResultFeed::documentChanged()
 {
-    stopLoading();
+    stopRichText();
     finish();
     m_exact = false;
     m_text = CompactText();
     m_insertedEnds.clear();
+    emit changedElsewhere();
 }
 
 } // namespace quillmark::frontend

@@ -16,7 +16,6 @@
 
 class QTextDocument;
 class QTextEdit;
-class QThread;
 
 namespace quillmark::richtext {
 class DisplayLines;
@@ -24,18 +23,6 @@ class DocumentLoader;
 } // namespace quillmark::richtext
 
 namespace quillmark::frontend {
-
-// A result as read from its file off the event loop, ready for the box.
-struct ReadResult {
-    enum class Kind {
-        Unread, // the file could not be read: the box keeps what it has
-        Plain,
-        RichText,
-    };
-    Kind kind = Kind::Unread;
-    CompactText text; // a plain result's characters
-    QByteArray document; // a rich-text result's bytes
-};
 
 // Shows a result in the result box without holding up the window, and keeps
 // the result's exact text apart from what the box lays out.
@@ -67,14 +54,11 @@ struct ReadResult {
 // the box) ends the feed there, and text() is then the box's
 // own text.
 //
-// A result can also be read and decoded on a thread of its own (load()), so
-// that no turn of the event loop waits on the file or on the decoding of tens
-// of megabytes; what ends a feed drops a load still under way, and so does
-// stopLoading(). A rich-text result that load() brings is read into the box a
-// part per turn of the event loop, each part a few milliseconds of reading
-// and layout, and the load ends when all of it is in: a megabyte of RTF read
-// at once froze the window for half a second. A change to the box by anything
-// else drops it there, as it ends a feed.
+// A rich-text result (showRichText()) is read into the box a part per turn of
+// the event loop, each part a few milliseconds of reading and layout: a
+// megabyte of RTF read at once froze the window for half a second. A change to
+// the box by anything else ends it there, as it ends a feed, and so does
+// stopRichText().
 //
 // A rich-text result is shown on its own page (ResultPage) until the box is
 // given a plain result or emptied with clear(); the user's own edits keep it.
@@ -87,32 +71,25 @@ public:
     static constexpr qsizetype kShownAtOnce = 65536;
     static constexpr qsizetype kMaxSlice = 65536;
 
-    // The feed of `box`, made on first use as a child of the box.
-    static ResultFeed& of(QTextEdit& box);
-    // The feed of `box` if it has one.
-    static const ResultFeed* find(const QTextEdit& box);
+    // The feed of `box`, which must outlive it.
+    explicit ResultFeed(QTextEdit& box);
     ~ResultFeed() override;
+    ResultFeed(const ResultFeed&) = delete;
+    ResultFeed& operator=(const ResultFeed&) = delete;
 
-    // How a load ended.
-    enum class Loading {
-        Shown, // the result is in the box (or going into it)
-        Unread, // the file could not be read; the box is as it was
-        Dropped, // something else emptied or changed the box, or stopLoading() came first
-    };
-    // Runs `read` on a thread of its own, then, on a later turn of the event
-    // loop, shows what it gave and calls `then`. A load still under way is
-    // dropped first.
-    void load(std::function<ReadResult()> read, const TextCodec& codec, std::function<void(Loading)> then);
-    // Waits for a load under way to stop reading and drops it, calling its
-    // `then` with Loading::Dropped; a rich-text result is left in the box as
-    // far as it was read. Nothing reads after this returns.
-    void stopLoading();
-    // Whether a load is under way.
-    bool isLoading() const { return m_reader != nullptr || m_richLoad != nullptr; }
+    // Replaces the box's content with the rich-text result `bytes`, a part
+    // per turn of the event loop from this one on, and calls `then` once:
+    // with true when all of it is in, with false when something else changed
+    // or emptied the box first, or stopRichText() came.
+    void showRichText(QByteArray bytes, const TextCodec& codec, std::function<void(bool whole)> then);
+    // Ends a rich-text result coming in where it stands, calling its `then`
+    // with false; the box keeps what was read.
+    void stopRichText();
 
     // Replaces the box's content with `text`, a plain result: as much as a
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
-    // later turns of the event loop. Leaves no undo step.
+    // later turns of the event loop. Leaves no undo step. A rich-text result
+    // still coming in is stopped first.
     void showPlain(CompactText text);
     // Empties the box, its undo history too.
     void clear();
@@ -132,16 +109,16 @@ signals:
     void shownInPart(const QString& notice);
     // A key that would have edited the box was refused while the result came in.
     void editRefused();
+    // Something other than the feed changed the box's document after the feed
+    // had given it a result.
+    void changedElsewhere();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit ResultFeed(QTextEdit& box);
     void attach();
     void feed(qint64 budgetNanoseconds, qsizetype atLeast);
-    // Starts reading a rich-text result into the box a part at a time; `then` is called when it is all in.
-    void showRichTextInParts(QByteArray bytes, const TextCodec& codec, std::function<void(Loading)> then);
     void readRichTextPart();
     // Ends a rich-text load where it stands.
     void dropRichText();
@@ -150,7 +127,6 @@ private:
     void holdEdits(bool hold);
     void sayWhereTheBoxEnds();
     void documentChanged();
-    void loaded(quint64 load, ReadResult result);
     // The position in the result of the box's position `position`.
     qsizetype resultPosition(int position) const;
 
@@ -173,13 +149,10 @@ private:
     bool m_undo = true;
     qsizetype m_slice = 16384;
     qreal m_lineHeight = 1;
-    std::unique_ptr<QThread> m_reader;
     QByteArray m_richBytes; // the document m_richLoad reads
     std::unique_ptr<richtext::DocumentLoader> m_richLoad;
     qint64 m_richBudget = 0; // nanoseconds of reading a part is given
-    std::function<void(Loading)> m_then;
-    TextCodec m_codec;
-    quint64 m_load = 0; // which load is under way; a later one's number is larger
+    std::function<void(bool whole)> m_then; // of the rich-text result coming in
 };
 
 } // namespace quillmark::frontend

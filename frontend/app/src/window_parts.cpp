@@ -68,13 +68,12 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     const QTextCursor cursor = textCursor();
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
-    const ResultFeed* feed = ResultFeed::find(*this);
     const CompactText text
-        = feed != nullptr ? feed->textAt(from, to) : CompactText(richtext::boxText(*document(), from, to));
+        = m_feed != nullptr ? m_feed->textAt(from, to) : CompactText(richtext::boxText(*document(), from, to));
     // Data that shares the result's own text, as the clipboard's does when a job hands it on.
     std::unique_ptr<QMimeData> copy = clipboardData(text, false, systemClipboardConventions());
     // A formatted result keeps its looks for the programs that take them.
-    if (feed != nullptr && feed->showsRichText())
+    if (m_feed != nullptr && m_feed->showsRichText())
         copy->setHtml(QTextDocumentFragment(cursor).toHtml());
     return copy.release();
 }

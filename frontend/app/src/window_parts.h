@@ -13,6 +13,8 @@ class QTimer;
 
 namespace quillmark::frontend {
 
+class ResultFeed;
+
 // The picture behind the controls: dark enough for the light labels on it.
 class Background final : public QWidget {
 public:
@@ -33,10 +35,14 @@ public:
 // so the box never holds an image, and nothing a document names (an image's
 // file, a style sheet) is ever opened: a named FIFO or device would block the
 // window, and a local file is none of the box's business. What a copy or a
-// drag takes out is the exact characters the selection stands for.
+// drag takes out is the exact characters the selection stands for: those of
+// the result the box's feed holds, if it has one.
 class TextBox final : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
+
+    // The feed that shows results in this box; it must outlive the box's use.
+    void setFeed(const ResultFeed* feed) { m_feed = feed; }
 
     QVariant loadResource(int type, const QUrl& name) override;
 
@@ -44,6 +50,9 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    const ResultFeed* m_feed = nullptr;
 };
 
 // The application title, the title of its message boxes.

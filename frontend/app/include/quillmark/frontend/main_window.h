@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -24,10 +25,13 @@ class QTimer;
 namespace quillmark::frontend {
 
 class AboutBox;
+struct Collected;
 class Dialogs;
 class EngineJob;
 class NoticeLine;
 class Platform;
+class ResultFeed;
+class ResultLoad;
 
 // Form1, the working window. It writes the input into the transfer files of the
 // program folder, starts the engine there, and loads its result once the delay
@@ -59,10 +63,13 @@ public:
     [[nodiscard]] int delay() const;
 
     // The two halves of a job (EngineJob has its steps). The start writes the
-    // input files, starts the engine and arms the job's timer; every step is
-    // attempted, failures are not reported. The finish, on the timer's first
-    // tick, has the result read and the files wiped off the event loop; on a
-    // later turn the result goes into Text1, is handed on and the job ends.
+    // input files, starts the engine and arms the job's timer; a failure is
+    // said on the notice line. While the reader of a result dropped still
+    // runs, the start waits for its end (it wipes the files) on the event
+    // loop before writing. The finish, on the timer's first tick, has the
+    // result read and the files wiped off the window's thread (ResultLoad);
+    // on a later turn the result comes back once, goes into Text1, is handed
+    // on and the job ends.
     // An engine still running at the tick is waited for, up to
     // kEngineGrace: read before it ends, its result would be missing, and it
     // would write it into the files after their wipe.
@@ -93,14 +100,32 @@ private:
     void buildMenus();
     void startUp();
     void shutDown();
-    // Ends the jobs under way: their timers stop, their loads and their engine
-    // end, their buttons come back, and nothing of them reaches the box or the
-    // clipboard afterwards.
+    // Ends the jobs under way: their timers stop, a start waiting for its turn
+    // is forgotten, their loads are dropped and their engine ends, their
+    // buttons come back, and nothing of them reaches the box or the clipboard
+    // afterwards.
     void endJobs();
     // Ends the engine the last job started if it still runs, and waits for it.
     void endEngine();
+    // Drops the result being read or coming into the box.
+    void dropLoad();
+    // Wipes the transfer files once nothing of a job can touch them after the
+    // wipe: the load dropped and the engine ended first. A dropped reader
+    // still wipes as it stops, which only repeats this. True when all three
+    // hold CR LF.
+    bool stopThenWipe();
+    // The start's part that writes the files and starts the engine.
+    void runEngine(EngineMode mode, const QString& text, const QString& key);
     // The tick's part of a job once its engine has ended.
     void collectResult(EngineMode mode);
+    // The result of the job of `mode`, nothing when its load was dropped:
+    // into the box, then handed on.
+    void takeResult(EngineMode mode, std::optional<Collected> collected);
+    // A job that ends with nothing to hand on.
+    void endEmpty(EngineMode mode);
+    // Hands a result that is in the box on, a second time where
+    // EngineJob::endsAgain() says, and says a wrong key.
+    void handOn(EngineMode mode, bool wiped, bool wrongKey);
     // Tells the user where the engine will stop reading `text`, if it will.
     void sayWhereTheEngineStops(const QString& text);
     static QString folderNotWritableNotice();
@@ -145,6 +170,12 @@ private:
     QPushButton* m_command2 = nullptr;
     QPushButton* m_command1 = nullptr;
     QTextEdit* m_text1 = nullptr;
+    // Shows results in Text1, made with it; goes before it.
+    std::unique_ptr<ResultFeed> m_feed;
+    // Reads a job's result off the window's thread.
+    const std::unique_ptr<ResultLoad> m_load;
+    // A start waiting for a dropped reader's end.
+    QMetaObject::Connection m_waitingStart;
     QPlainTextEdit* m_textclip = nullptr;
     QLabel* m_label2 = nullptr;
     NoticeLine* m_notice = nullptr;
