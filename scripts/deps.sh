@@ -8,7 +8,7 @@ if [ "$purpose" = test ] || [ "$purpose" = windows ]; then
   packages+=(libgtest-dev clang clang-format libclang-rt-14-dev xvfb xdotool xclip x11-utils openbox desktop-file-utils wine64 g++-mingw-w64-x86-64-posix)
 fi
 if [ "$purpose" = windows ]; then
-  packages+=(dpkg-dev xz-utils zip unzip)
+  packages+=(dpkg-dev xz-utils zip unzip nsis)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -79,7 +79,7 @@ windows_build_and_test() {
   bash "$root/scripts/build-windows.sh" || return 1
   run_tests "$dir" windows.window_under_wine || status=1
   # The tests' wine server would stay a minute for a next run; none follows.
-  WINEPREFIX="$dir/wine-prefix" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+  (source "$root/tests/windows/wine.sh" && WINEPREFIX="$dir/wine-prefix" "$wineserver" -k 2>/dev/null) || true
   bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$dir/bin/Quillmark.exe" || status=1
   return "$status"
 }

@@ -7,11 +7,9 @@
 set -euo pipefail
 linux=$1
 windows=$2
-# Debian's wine64 package installs the loader without the "wine" wrapper.
-wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-wine.XXXXXX")
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$work/prefix"
+source "$(dirname "$0")/wine.sh"
 trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 # The first start makes the prefix; it is slow and says a lot.
 "$wine" cmd /c exit >/dev/null 2>&1 || true

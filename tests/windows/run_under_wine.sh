@@ -24,8 +24,7 @@ export WINEPATH="$wine_path"
 if [ -n "$plugin_folder" ] && [ "$plugin_folder" != - ]; then
   export QT_PLUGIN_PATH="$(windows_path "$plugin_folder")"
 fi
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$(dirname "$0")/wine.sh"
 # Wine keeps the QT_ variables from Windows programs, as meant for the host's
 # Qt, and hands WINEQT_... on as QT_...: so the run's own (a test's platform,
 # scale or logging, the plugin folder above) reach the program as they reach a
@@ -33,9 +32,6 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 for name in $(compgen -e); do
   if [[ $name == QT_* ]]; then export "WINE$name=${!name}"; fi
 done
-# Debian's wine64 package installs the loader without the "wine" wrapper.
-wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 # Wine's own services start with the first program of a prefix and hold on to
 # that program's output while any program of the prefix runs: CTest, waiting
 # for the output to end, would wait for every later test too. So the server

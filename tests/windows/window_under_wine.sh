@@ -9,36 +9,15 @@
 set -u
 zip=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-window-wine.XXXXXX")
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Debian's wine64 package installs the loader without the "wine" wrapper.
-wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEPREFIX="$work/prefix"
+source "$(dirname "$0")/wine.sh"
 pid=""
 wm_pid=""
 trap 'kill $pid $wm_pid 2>/dev/null; "$wineserver" -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/../checks.sh"
 source "$(dirname "$0")/../x_session.sh"
-# wine can miss a key that follows another at once, and takes no text typed
-# beyond ASCII: keys go one at a time, other text through the clipboard.
-key() {
-    xdotool key --clearmodifiers --delay 150 "$@"
-    sleep 0.3
-}
-type_text() {
-    xdotool type --delay 150 "$1"
-    sleep 0.3
-}
-paste_text() { # text: put on the clipboard by another program, then Ctrl+V
-    printf '%s' "$1" | xclip -selection clipboard
-    key ctrl+v
-}
-start_program() {
-    (cd "$folder" && exec "$wine" OrvaleQuillmark.exe) &
-    pid=$!
-}
-clipboard_bytes() { xclip -o -selection clipboard 2>/dev/null | bytes_of; }
-file_bytes() { bytes_of <"$folder/$1"; }
+source "$(dirname "$0")/wine_window.sh"
 
 # A folder named with characters outside every ANSI code page: both programs
 # must find and write their files there all the same.

@@ -1,0 +1,100 @@
+#!/bin/bash
+# The setup program for Windows under wine, in a fresh prefix, as a user and
+# an administrator who deploys it use it: a silent install; the Start menu
+# shortcut and the entry in Settings > Apps read back through wine's file
+# system and registry; the installed window's session at 100, 150 and 200 %
+# (wine's LogPixels 96, 144, 192), its window scaled by the same factor; an
+# install over the installed one keeping `pos`; a silent uninstall that leaves
+# a file of the user's, and nothing else, behind. Run by CTest under xvfb-run.
+#   setup_under_wine.sh <Quillmark-…-setup.exe> <Quillmark-…-windows-x64.zip> <version>
+set -u
+setup=$(realpath "$1")
+zip=$(realpath "$2")
+version=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-setup-wine.XXXXXX")
+export WINEPREFIX="$work/prefix"
+source "$(dirname "$0")/wine.sh"
+pid=""
+wm_pid=""
+trap 'kill $pid $wm_pid 2>/dev/null; "$wineserver" -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../x_session.sh"
+source "$(dirname "$0")/wine_window.sh"
+
+"$wine" cmd /c exit >/dev/null 2>&1 # the first start makes the prefix: slow and verbose
+unix_path_of() { # a folder named by a Windows variable
+    "$wine" winepath -u "$("$wine" cmd /c echo "%$1%" | tr -d '\r')" 2>/dev/null
+}
+folder="$(unix_path_of LOCALAPPDATA)/Programs/Quillmark"
+shortcut="$(unix_path_of APPDATA)/Microsoft/Windows/Start Menu/Programs/Orvale Quillmark.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmark'
+entry() { # value name: its data in the uninstall key
+    "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+}
+install_silently() {
+    "$wine" "$setup" /S
+    check "the silent install succeeds" "$?" 0
+}
+uninstall_silently() { # the uninstaller hands over to a copy of itself, which ends with wine's last program
+    "$wine" "$folder/Uninstall.exe" /S
+    "$wineserver" -w
+}
+
+install_silently
+mkdir "$work/zip"
+(cd "$work/zip" && unzip -q "$zip")
+check "the setup installs the zip's files, and its uninstaller" \
+    "$(diff -r "$work/zip/$(basename "$zip" .zip)" "$folder")" "Only in $folder: Uninstall.exe"
+check "a Start menu shortcut starts the installed window program" \
+    "$(strings -el "$shortcut" 2>/dev/null | grep -c 'Programs\\Quillmark\\OrvaleQuillmark\.exe$')" 1
+windows_folder=$("$wine" winepath -w "$folder" 2>/dev/null | tr -d '\r')
+for row in "DisplayName|Orvale Quillmark" "DisplayVersion|$version" "Publisher|Orvale Productions" \
+    "DisplayIcon|$windows_folder\\OrvaleQuillmark.exe,0" "InstallLocation|$windows_folder" \
+    "UninstallString|\"$windows_folder\\Uninstall.exe\"" "QuietUninstallString|\"$windows_folder\\Uninstall.exe\" /S"; do
+    check "the uninstall entry's ${row%%|*}" "$(entry "${row%%|*}")" "${row#*|}"
+done
+size=$(($(entry EstimatedSize)))
+installed=$(du -sk --exclude=Uninstall.exe "$folder" | cut -f1)
+check "the uninstall entry's EstimatedSize is the installed size" \
+    "$((size > installed * 9 / 10 && size < installed * 11 / 10))" 1
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+wait_for wm_ready
+# The window's size at each scale: the client area is laid out in twips, so
+# it grows by the scale's factor, not by a rounded one.
+sizes=()
+for dpi in 96 144 192; do
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    "$wineserver" -k # read again at the next start
+    "$wineserver" -w
+    round_trip "at $((dpi * 100 / 96)) %"
+    sizes+=("$window_size")
+done
+IFS=x read -r width height <<<"${sizes[0]}"
+check "the window at 150 % and 200 %" "${sizes[1]} ${sizes[2]}" \
+    "$((width * 3 / 2))x$((height * 3 / 2)) $((width * 2))x$((height * 2))"
+
+# Installed again over itself, as over an earlier version: the shipped files
+# are replaced, `pos` stays.
+settings=$(md5sum <"$folder/pos")
+printf 'changed\r\n' >"$folder/README.md"
+install_silently
+check "an install over an earlier one keeps pos" "$(md5sum <"$folder/pos")" "$settings"
+check "an install over an earlier one replaces its files" "$(cmp -s "$folder/README.md" "$work/zip/$(basename "$zip" .zip)/README.md" && echo same)" same
+
+# Uninstalled: the program's files and its own go, a file of the user's stays.
+printf 'mine\r\n' >"$folder/notes.txt"
+for file in key.ect data.ect message.ect; do printf ' \r\n' >"$folder/$file"; done
+uninstall_silently
+check "the uninstaller leaves only the user's file" "$(cd "$folder" && find . -mindepth 1 | sort)" "./notes.txt"
+check "the uninstaller removes the shortcut" "$(test -e "$shortcut" && echo there || echo gone)" gone
+check "the uninstaller removes the uninstall entry" "$("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone)" gone
+rm "$folder/notes.txt"
+install_silently
+uninstall_silently
+check "uninstalled from a folder of its own, nothing is left" "$(test -e "$folder" && echo there || echo gone)" gone
+
+echo "setup under wine: $passes passed, $failures failed"
+exit $((failures > 0))
