@@ -102,6 +102,7 @@ public:
 
     MainWindow& window() { return m_fixture.window(); }
     QString path() const { return m_fixture.folder.path(); }
+    const test::ProgramFolder& folder() const { return m_fixture.folder; }
     void writeResult(const QByteArray& bytes);
     template <typename T> T* child(const char* name) { return m_fixture.child<T>(name); }
 

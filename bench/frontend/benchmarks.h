@@ -22,5 +22,8 @@ void jobFigures(int runs);
 // Results of 1, 10 and 30 MB: time to the clipboard, longest gap, peak memory.
 void largeFigures(int runs);
 int largeChild(const QString& kind, qsizetype size);
+// 1 and 10 MB pasted into the upper box: the longest freeze, the time until it is taken; then undo, redo, Clear All.
+void pasteFigures(int runs);
+int pasteChild(const QString& kind, qsizetype size);
 
 } // namespace quillmark::frontend::bench

@@ -2,10 +2,10 @@
 // long the window spends loading a result, how much memory a result costs,
 // and how long the window stays unresponsive during a job.
 //
-//   frontend_bench [--runs N] [--only startup,load,memory,job,large]
+//   frontend_bench [--runs N] [--only startup,load,memory,job,large,paste]
 //
 // Everything runs in this process on whatever Qt platform is set, except the
-// start-up, memory and large-result figures, which each need a fresh
+// start-up, memory, large-result and paste figures, which each need a fresh
 // process: this program starts itself again for them. Nothing here asserts a
 // time; it prints figures.
 
@@ -32,6 +32,8 @@ int main(int argc, char* argv[])
         return memoryChild(arguments.value(2), arguments.value(3).toLongLong());
     if (arguments.value(1) == u"--large-child")
         return largeChild(arguments.value(2), arguments.value(3).toLongLong());
+    if (arguments.value(1) == u"--paste-child")
+        return pasteChild(arguments.value(2), arguments.value(3).toLongLong());
 
     int runs = 9;
     QStringList only;
@@ -41,7 +43,7 @@ int main(int argc, char* argv[])
         else if (arguments[i] == u"--only" && i + 1 < arguments.size())
             only = arguments[++i].split(u',');
         else {
-            std::fprintf(stderr, "usage: frontend_bench [--runs N] [--only startup,load,memory,job,large]\n");
+            std::fprintf(stderr, "usage: frontend_bench [--runs N] [--only startup,load,memory,job,large,paste]\n");
             return 2;
         }
     }
@@ -58,5 +60,7 @@ int main(int argc, char* argv[])
         jobFigures(std::max(3, runs / 2));
     if (wanted("large"))
         largeFigures(std::max(1, runs / 9));
+    if (wanted("paste"))
+        pasteFigures(std::max(1, runs / 9));
     return 0;
 }
