@@ -1,5 +1,6 @@
 #include "code_page_input.h"
 
+#include "input_feed.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_text.h"
 
@@ -156,7 +157,9 @@ private:
 
     void noteChange(int position, int, int added)
     {
-        if (m_replacing)
+        // What a feed puts in, it has kept to the code page itself.
+        const InputFeed* feed = InputFeed::find(m_box);
+        if (m_replacing || (feed != nullptr && feed->isInserting()))
             return;
         m_from = m_from < 0 ? position : std::min(m_from, position);
         m_to = std::max(m_to, position + added);
@@ -234,7 +237,36 @@ void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(c
 
 void keepToCodePage(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
 {
-    new CodePageKeeper(box, codec, std::move(tell));
+    new CodePageKeeper(box, codec, tell);
+    InputFeed::of(box).keepToCodePage(codec, std::move(tell));
+}
+
+QString keptToCodePage(const QString& text, const TextCodec& codec, QString& notice)
+{
+    notice.clear();
+    if (codec.charactersOutside(text).isEmpty())
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    QString replaced;
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        QString line = text.mid(lineStart, lineEnd - lineStart);
+        if (!codec.charactersOutside(line).isEmpty()) {
+            line = composed(line);
+            replaced += line;
+            line = asSent(line, codec);
+        }
+        kept += line;
+        if (lineEnd < text.size())
+            kept += u'\n';
+        lineStart = lineEnd + 1;
+    }
+    notice = replacedNotice(codec.charactersOutside(replaced), codec, false);
+    return kept;
 }
 
 } // namespace quillmark::frontend

@@ -37,4 +37,10 @@ void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(c
 // characters outside it become '?', within the undo step of the change.
 void keepToCodePage(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell);
 
+// A plain text with '\n' line ends as keepToCodePage() leaves it once it is in
+// a box: each line that holds characters outside the code page of `codec`
+// composed, then those characters made '?'. `notice` is given the notice of
+// which were replaced, or an empty text.
+[[nodiscard]] QString keptToCodePage(const QString& text, const TextCodec& codec, QString& notice);
+
 } // namespace quillmark::frontend

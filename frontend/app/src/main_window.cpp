@@ -2,6 +2,7 @@
 
 #include "code_page_input.h"
 #include "engine_job.h"
+#include "input_feed.h"
 #include "notice_line.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
@@ -13,7 +14,6 @@
 #include "quillmark/frontend/platform.h"
 #include "quillmark/frontend/settings_file.h"
 #include "quillmark/frontend/units.h"
-#include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
 #include "result_load.h"
 #include "style.h"
@@ -336,7 +336,8 @@ void MainWindow::start_engine_job(EngineMode mode)
     endEngine();
     m_notice->withdraw(NoticeTopic::Job);
     stopClipboardRetry();
-    const QString text = richtext::boxText(*m_text3->document());
+    // With what a long paste still has to put in the box.
+    const QString text = InputFeed::of(*m_text3).text();
     sayWhereTheEngineStops(text);
     const QString key = m_tkey->text();
     if (m_load->readerRunning()) {

@@ -1,6 +1,7 @@
 #include "quillmark/frontend/main_window.h"
 
 #include "code_page_input.h"
+#include "input_feed.h"
 #include "notice_line.h"
 #include "quillmark/frontend/delay.h"
 #include "quillmark/frontend/platform.h"
@@ -52,6 +53,10 @@ void MainWindow::buildControls()
     m_notice = new NoticeLine(client);
     m_notice->setObjectName(QStringLiteral("Notice"));
     keepToCodePage(*m_text3, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Input, notice); });
+    connect(&InputFeed::of(*m_text3), &InputFeed::editRefused, this, [this] {
+        m_notice->say(NoticeTopic::Input,
+            QStringLiteral("The paste is still going in: the upper box takes edits once all of it is in."));
+    });
     m_command3 = makeButton(client, "Command3", QStringLiteral("&Clear All"), twipsRect(732, 2100, 1815, 495));
 
     m_tkey = new QLineEdit(client);

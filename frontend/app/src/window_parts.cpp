@@ -1,5 +1,6 @@
 #include "window_parts.h"
 
+#include "input_feed.h"
 #include "quillmark/frontend/clipboard.h"
 #include "quillmark/richtext/box_text.h"
 #include "result_feed.h"
@@ -53,10 +54,14 @@ void TextBox::insertFromMimeData(const QMimeData* source)
 {
     if (source == nullptr || !source->hasText())
         return;
+    const QString text = source->text();
+    // A long text goes in a slice at a time, without holding up the window.
+    if (InputFeed::of(*this).take(text))
+        return;
     // The box's own insertion, given nothing but the text: it keeps the undo
     // step and the cursor handling, and has no markup to read.
     QMimeData plain;
-    plain.setText(source->text());
+    plain.setText(text);
     QTextEdit::insertFromMimeData(&plain);
 }
 

@@ -1,6 +1,9 @@
 #include "quillmark/richtext/box_text.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace quillmark::richtext {
 
@@ -14,11 +17,37 @@ constexpr char16_t kEndOfFrame = 0xFDD1;
 
 } // namespace
 
+int layoutBreakValue(LayoutBreak kind, int serial)
+{
+    return serial * 4 + static_cast<int>(kind);
+}
+
+int layoutBreakKind(const QTextBlock& block)
+{
+    return block.blockFormat().intProperty(kLayoutBreakProperty) % 4;
+}
+
 QString boxText(const QTextDocument& document, int from, int to)
 {
-    QString text = document.toRawText();
-    if (from > 0 || to >= 0)
-        text = text.mid(from, to < 0 ? -1 : to - from);
+    const QString raw = document.toRawText();
+    const int end = to < 0 ? static_cast<int>(raw.size()) : std::min(to, static_cast<int>(raw.size()));
+    from = std::clamp(from, 0, end);
+    QString text;
+    text.reserve(end - from);
+    int copied = from;
+    // A block's end is the character just before the block's first.
+    for (QTextBlock block = document.findBlock(from + 1); block.isValid() && block.position() - 1 < end;
+         block = block.next()) {
+        const int at = block.position() - 1;
+        const int kind = at >= from ? layoutBreakKind(block) : 0;
+        if (kind == 0)
+            continue;
+        text.append(QStringView(raw).mid(copied, at - copied));
+        if (kind == static_cast<int>(LayoutBreak::Blank))
+            text.append(u' ');
+        copied = at + 1;
+    }
+    text.append(QStringView(raw).mid(copied, end - copied));
     for (QChar& unit : text) {
         if (isBoxLineEnd(unit))
             unit = u'\n';
