@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <chrono>
 
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
     returnLargeBlocksWhenFreed();
     FontWarmUp fonts;
     QApplication application(argc, argv);
+    // The font list is Qt's own work, which needs the application: it ends
+    // before the application does, however early the program ends.
+    const auto fontsEnded = qScopeGuard([&fonts] { fonts.wait(); });
     QtPlatform platform;
     // One window per program folder: a second start brings the first window
     // forward and ends, touching nothing in the folder. Where the claim

@@ -12,7 +12,8 @@ namespace quillmark::frontend {
 // once QApplication exists, has Qt list the installed fonts while the window
 // builds its frame and menus: Qt's font database is thread-safe, and the first
 // text measured waits for the list. Where the platform has no such steps, it
-// does nothing. The destructor waits for the thread.
+// does nothing. wait() and the destructor wait for the thread; since the list
+// is Qt's work, the program calls wait() before its QApplication ends.
 class FontWarmUp {
 public:
     FontWarmUp();
