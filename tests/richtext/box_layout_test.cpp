@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -136,7 +139,35 @@ INSTANTIATE_TEST_SUITE_P(Table, ListsOfLines,
         FillCase{"one_line_paragraphs", QStringLiteral("a short line\n").repeated(5000)},
         FillCase{"wrapped_paragraphs", (QStringLiteral("words and more words ").repeated(6) + u'\n').repeated(2000)},
         FillCase{"paragraphs_of_short_lines", (QStringLiteral("WWWWWWWWWW ").repeated(12) + u'\n').repeated(2000)},
-        FillCase{"empty_lines", QString(5000, u'\n')}),
+        FillCase{"empty_lines", QString(5000, u'\n')},
+        // A tab goes to the box's next tab stop, however far that is.
+        FillCase{"numbers_and_tabs", QStringLiteral("12345678\t").repeated(20000)},
+        FillCase{"tabs_after_words", QStringLiteral("a\tlonger word\t").repeated(8000)},
+        FillCase{"paragraphs_with_tabs", (QStringLiteral("\tone\ttwo three\t").repeated(8) + u'\n').repeated(2000)}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The facts of Qt's the blocks' sizes rest on that a test can see: a QList appended
+// to grows as lineListRoom() says for a record of QScriptLine's size and alignment
+// (44 bytes of 32-bit fields in Qt 6.4), so a block of kFullLines lines fills a list
+// of 8 KiB; and a box lays a tab out to the stop DisplayLines takes.
+TEST(QtFacts, AsTheBlocksAssumeThem)
+{
+    struct Line {
+        std::array<qint32, 11> fields;
+    };
+    static_assert(sizeof(Line) == 44 && alignof(Line) == 4);
+    QList<Line> lines;
+    for (int count = 1; count <= 4 * kFullLines; ++count) {
+        lines.append(Line{});
+        ASSERT_EQ(lines.capacity(), lineListRoom(count)) << count << " lines";
+    }
+    EXPECT_EQ(lineListRoom(kFullLines), kFullLines);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("a\tb\tc"));
+    document.size(); // lays it out
+    const QTextLine line = document.begin().layout()->lineAt(0);
+    EXPECT_EQ(line.cursorToX(2), kTabStop);
+    EXPECT_EQ(line.cursorToX(4), 2 * kTabStop);
+}
 
 } // namespace

@@ -1,16 +1,33 @@
 #include "quillmark/richtext/box_layout.h"
 
+#include <QArrayData>
+#include <QtGlobal>
+
+#include <cmath>
 #include <utility>
 
 namespace quillmark::richtext {
 
 namespace {
 
-// Qt's list of a block's visual lines: a header, then a record of each line.
+// What the sizes of blocks rest on: facts of Qt 6.4 that no public interface states.
+// QTextEngine keeps a block's visual lines in a QList<QScriptLine>
+// (QScriptLineArray, qtextengine_p.h), one QScriptLine of 44 bytes a line; a
+// QList's data is a QArrayData header of 16 bytes, then its elements; appended to,
+// a QList grows to the next power of two bytes (QArrayData::allocate with
+// AllocationOption::Grow). The header's size is checked here against QtCore's
+// public header, and the growth is measured by box_layout_test; QScriptLine's size
+// is private, so the version it was read from is pinned: for another Qt, read it
+// from qtextengine_p.h again, and change kLineBytes and this check.
 constexpr qsizetype kListHeaderBytes = 16;
-constexpr qsizetype kLineBytes = 44;
+constexpr qsizetype kLineBytes = 44; // sizeof(QScriptLine), Qt 6.4
+static_assert(QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0),
+    "kLineBytes is sizeof(QScriptLine) in Qt 6.4: check it against this Qt's qtextengine_p.h");
+static_assert(sizeof(QArrayData) == kListHeaderBytes);
+static_assert((8192 - kListHeaderBytes) / kLineBytes == kFullLines);
 
-// The lines that the list holding `lines` lines has room for.
+} // namespace
+
 int lineListRoom(int lines)
 {
     qsizetype bytes = 64;
@@ -18,10 +35,6 @@ int lineListRoom(int lines)
         bytes *= 2;
     return static_cast<int>((bytes - kListHeaderBytes) / kLineBytes);
 }
-
-static_assert((8192 - kListHeaderBytes) / kLineBytes == kFullLines);
-
-} // namespace
 
 DisplayLines::DisplayLines(CompactText text, const QFont& font, qreal width, bool joinLines, QList<int>& insertedEnds)
     : m_text(std::move(text)), m_metrics(font), m_width(width), m_joinLines(joinLines), m_insertedEnds(insertedEnds)
@@ -70,7 +83,7 @@ qreal DisplayLines::advance(QChar character)
         return m_metrics.horizontalAdvance(character);
     qreal& cached = m_advances[character.unicode()];
     if (cached < 0)
-        cached = character == u'\t' ? 8 * m_metrics.horizontalAdvance(u' ') : m_metrics.horizontalAdvance(character);
+        cached = m_metrics.horizontalAdvance(character);
     return cached;
 }
 
@@ -100,15 +113,21 @@ int DisplayLines::lineCount(qsizetype from, qsizetype to)
 }
 
 // Where the visual line that starts at `from` wraps, in a paragraph that ends at
-// `to`: at the first character past the width that is not a blank (blanks at the end
-// of a line hang past the edge, as the box lets them), or at `to`. `blank` is the
-// line's last blank before that, if any.
+// `to`: at the first character past the width that is not a blank (blanks and tabs at
+// the end of a line hang past the edge, as the box lets them), or at `to`. `blank` is
+// the line's last blank or tab before that, if any.
 qsizetype DisplayLines::wrapAt(qsizetype from, qsizetype to, qsizetype& blank)
 {
     qreal x = 0;
     qsizetype i = from;
     for (; i < to; ++i) {
         const QChar character = m_text.at(i);
+        if (character == u'\t') {
+            // To the next tab stop; at the end of a line it hangs, as a blank does.
+            x = (std::floor(x / kTabStop) + 1) * kTabStop;
+            blank = i;
+            continue;
+        }
         x += advance(character);
         if (character == u' ')
             blank = i;

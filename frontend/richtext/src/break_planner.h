@@ -1,7 +1,5 @@
 #pragma once
 
-#include "quillmark/richtext/box_layout.h"
-
 #include <QChar>
 #include <QtGlobal>
 
@@ -16,12 +14,13 @@ namespace quillmark::richtext {
 // so the plain text is the same either way; only the cost differs.
 //
 // A document pays for every block (measured: about 6 µs each, loaded and laid out in a
-// box) and lays each block out as a whole (see kBlockLines). Real documents
+// box) and lays each block out as a whole, in time that grows faster than its lines.
+// Real documents
 // have neither: a paragraph per hundred bytes or so and a few line breaks in one. A
 // made-up document can have a line end every byte. So up to one block per
 // bytesPerBlock bytes of input (never fewer than minBlocks) every paragraph is a block
 // of its own, as written; past that budget paragraphs share blocks, and no block holds
-// more than kBlockLines line separators.
+// more than maxLineSeparators line separators.
 //
 // Long words. Qt wraps a run of text that offers no break opportunity (no space,
 // hyphen or the like) in time that grows with the square of the run's length: a
@@ -35,6 +34,12 @@ public:
     static constexpr qsizetype minBlocks = 4096;
     static constexpr qsizetype bytesPerBlock = 64;
     static constexpr int maxUnbrokenRun = 2000;
+    // Chosen for rich text, apart from a plain result's kBlockLines, which follows
+    // Qt's lists of lines: a megabyte of made-up line breaks (bare, between words, or
+    // bold) loaded and laid out at a box's width in the same time (190 to 330 ms) with
+    // 32, 64, 128 or 184 of them a block, and larger blocks are fewer, each costing
+    // about 6 µs and memory of its own.
+    static constexpr int maxLineSeparators = 184;
 
     /// Plans the breaks of content read from `inputSize` bytes.
     explicit BreakPlanner(qsizetype inputSize) : m_budget(std::max(minBlocks, inputSize / bytesPerBlock)) {}
@@ -42,7 +47,7 @@ public:
     /// The end of a paragraph: true when it starts a new block, false for a line separator in the current one.
     bool paragraphEnd()
     {
-        if (m_blocks < m_budget || m_lines >= kBlockLines)
+        if (m_blocks < m_budget || m_lines >= maxLineSeparators)
             return newBlock();
         ++m_lines;
         return false;
@@ -51,7 +56,7 @@ public:
     /// A line break inside a paragraph: true for a line separator, false when the full block needs a new one.
     bool lineBreak()
     {
-        if (m_lines >= kBlockLines)
+        if (m_lines >= maxLineSeparators)
             return !newBlock();
         ++m_lines;
         return true;

@@ -22,7 +22,6 @@ class HeightGuard {
 public:
     static constexpr double budget = kTallestBox / 2;
     static constexpr double lineHeightPerEm = 1.4;
-    static constexpr double tabPixels = 80.0; // Qt's default tab stop distance
     static constexpr double defaultWidth = 400.0;
 
     /// Estimates for a document laid out `width` pixels wide (0 or less: not known).
@@ -34,7 +33,7 @@ public:
     {
         double advance = em;
         if (unit == u'\t')
-            advance = std::max(em, tabPixels);
+            advance = std::max(em, kTabStop);
         else if (unit >= 0x1100)
             advance = 4 * em;
         const double lineWidth = std::max(m_width - indent, em);

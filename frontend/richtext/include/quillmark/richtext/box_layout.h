@@ -27,15 +27,24 @@ inline constexpr double kLayoutLimit = 8'388'607.0;
 inline constexpr double kTallestBox = 8'000'000.0;
 static_assert(kTallestBox < kLayoutLimit);
 
-/// The visual lines that fill a list of 4 KiB. Qt keeps a block's visual lines in a
-/// list of 44 bytes a line, after a header of 16, that grows to the next power of two
-/// bytes: a block whose lines fill their list wastes none of it.
+/// Qt's default distance between tab stops, in pixels (QTextOption::tabStopDistance()),
+/// which the boxes keep: a tab takes the line to the next multiple of it.
+inline constexpr qreal kTabStop = 80.0;
+
+/// The visual lines that fill a list of 8 KiB, the largest list a block of a plain
+/// result is let have. Qt keeps a block's visual lines in a list that grows to the
+/// next power of two bytes (lineListRoom()): a block whose lines fill their list
+/// wastes none of it.
 inline constexpr int kFullLines = 185;
 
-/// The most line separators one block holds. Qt lays a block out as a whole, in time
-/// that grows faster than its number of lines (a block of a million line separators
-/// took minutes), while every block costs a little time and memory of its own; lines
-/// that share blocks of this many cost neither, and one-line paragraphs fill a list.
+/// The lines that the list of visual lines of a block holding `lines` lines has room for.
+int lineListRoom(int lines);
+
+/// The most line separators one block of a plain result holds. Qt lays a block out
+/// as a whole, in time that grows faster than its number of lines (a block of a
+/// million line separators took minutes), while every block costs a little time and
+/// memory of its own; lines that share blocks of this many cost neither, and
+/// one-line paragraphs fill a list.
 inline constexpr int kBlockLines = kFullLines - 1;
 
 // Turns a plain text into what a box that is laid out is given, a chunk at a time:
