@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ShapedLines,
         LinesCase{"short_lines", QStringLiteral("x\n").repeated(100000), true, 0},
         LinesCase{"lines_of_a_block_each", QStringLiteral("x\n").repeated(1000), false, 1001},
         LinesCase{"no_break_spaces_kept", QStringLiteral(u"a\u00A0b\n").repeated(3), false, 4},
+        LinesCase{"tabs_kept", QStringLiteral("a\tb\t\tc\n").repeated(20000), true, 0},
         LinesCase{"empty", QString(), true, 1}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -44,8 +44,11 @@ namespace quillmark::frontend {
 // Qt's layout goes round for ever in a document taller than
 // richtext::kLayoutLimit, which half a million empty lines reach. The feed stops
 // where the box is laid out richtext::kTallestBox high: the box shows the result up
-// to there, shownInPart() says so, and text() is still the whole result. Near that height a slice holds fewer
-// characters, and so fewer lines, than half the lines that still fit.
+// to there, shownInPart() says so, and text() is still the whole result. Near that
+// height a slice asks for no more characters than half the lines that still fit,
+// and runs on to the end of its block, at most a paragraph of
+// richtext::DisplayLines::kLongParagraph characters: far less than what
+// kTallestBox keeps clear below the limit.
 //
 // While a result still comes in, the box takes no edit (it is read-only, and a
 // key that would edit it is told of with editRefused()), so that nothing the
@@ -67,7 +70,9 @@ class ResultFeed final : public QObject {
 
 public:
     // Results up to this many characters are shown whole before showPlain()
-    // returns, a block for each of their lines as setPlainText() would.
+    // returns, a block for each of their lines as setPlainText() would give,
+    // but for a line longer than richtext::DisplayLines::kLongParagraph
+    // characters, which is split into blocks as in a longer result.
     static constexpr qsizetype kShownAtOnce = 65536;
     static constexpr qsizetype kMaxSlice = 65536;
 

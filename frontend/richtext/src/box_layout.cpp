@@ -123,7 +123,9 @@ qsizetype DisplayLines::wrapAt(qsizetype from, qsizetype to, qsizetype& blank)
     for (; i < to; ++i) {
         const QChar character = m_text.at(i);
         if (character == u'\t') {
-            // To the next tab stop; at the end of a line it hangs, as a blank does.
+            // To the next tab stop; at the end of a line it hangs past the
+            // edge, as a blank does (so the box lays it out, measured by
+            // box_layout_test).
             x = (std::floor(x / kTabStop) + 1) * kTabStop;
             blank = i;
             continue;

@@ -34,7 +34,7 @@ void loadDocument(QTextDocument& document, QByteArrayView rtf, const TextCodec& 
 /// an RTF document's text as loadDocument() shows it (at the width of a document of
 /// no box), anything else decoded by `codec` with each line end (CR LF, LF, a lone CR)
 /// as '\n'. What rtf2text prints and the reader's tests compare; the window makes the
-/// same choice when it loads a result (EngineJob::collect).
+/// same choice when it reads a result (EngineJob::readResult).
 QString resultText(QByteArrayView bytes, const TextCodec& codec = TextCodec());
 
 class DocumentWriter;
