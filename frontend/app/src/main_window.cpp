@@ -431,15 +431,19 @@ void MainWindow::takeResult(EngineMode mode, std::optional<Collected> collected)
         m_notice->say(NoticeTopic::Job, unreadResultNotice(collected->read));
         endEmpty(mode);
         return;
-    case Collected::Kind::Plain:
+    case Collected::Kind::Plain: {
+        // The result's own characters, whole, even while the box still lays
+        // them out: one text that the box, Textclip and the clipboard share.
+        const CompactText text = collected->text;
         m_feed->showPlain(std::move(collected->text));
-        handOn(mode, wiped, wrongKey);
+        handOn(mode, text, wiped, wrongKey);
         return;
+    }
     case Collected::Kind::RichText:
-        // The job ends when the whole document is in the box.
+        // The job ends when the whole document is in the box, with the box's text.
         m_feed->showRichText(std::move(collected->document), textCodec(), [this, mode, wiped, wrongKey](bool whole) {
             if (whole)
-                handOn(mode, wiped, wrongKey);
+                handOn(mode, m_feed->text(), wiped, wrongKey);
             else
                 endEmpty(mode);
         });
@@ -453,10 +457,10 @@ void MainWindow::endEmpty(EngineMode mode)
     jobTimer(mode)->stop();
 }
 
-void MainWindow::handOn(EngineMode mode, bool wiped, bool wrongKey)
+void MainWindow::handOn(EngineMode mode, const CompactText& text, bool wiped, bool wrongKey)
 {
-    if (EngineJob::endsAgain(endJob(mode), wiped))
-        static_cast<void>(endJob(mode));
+    if (EngineJob::endsAgain(endJob(mode, text), wiped))
+        static_cast<void>(endJob(mode, text));
     // The result stays as the engine gave it; the user learns why it reads as it does.
     if (wrongKey)
         m_notice->say(NoticeTopic::Job,
@@ -551,11 +555,8 @@ void MainWindow::endEngine()
     m_engine.reset();
 }
 
-bool MainWindow::endJob(EngineMode mode)
+bool MainWindow::endJob(EngineMode mode, const CompactText& text)
 {
-    // The result's own characters, whole, even while the box still lays them
-    // out: one text that Textclip and the clipboard share with the feed.
-    const CompactText text = m_feed->text();
     m_textclip->setProperty(kClipTextProperty, QVariant::fromValue(text));
     bool done = true;
     if (m_autoclip->isChecked())

@@ -123,9 +123,9 @@ private:
     void takeResult(EngineMode mode, std::optional<Collected> collected);
     // A job that ends with nothing to hand on.
     void endEmpty(EngineMode mode);
-    // Hands a result that is in the box on, a second time where
+    // Hands on `text`, the result that is in the box, a second time where
     // EngineJob::endsAgain() says, and says a wrong key.
-    void handOn(EngineMode mode, bool wiped, bool wrongKey);
+    void handOn(EngineMode mode, const CompactText& text, bool wiped, bool wrongKey);
     // Tells the user where the engine will stop reading `text`, if it will.
     void sayWhereTheEngineStops(const QString& text);
     static QString folderNotWritableNotice();
@@ -133,10 +133,10 @@ private:
     // The character set of the text in the transfer files.
     const TextCodec& textCodec() const { return m_codec; }
     EngineJob job(EngineMode mode) const;
-    // Hands the result on: Textclip and, with Auto Send, the clipboard get
-    // it, the button comes back, the result box takes the focus, the timer
-    // stops. True when every step succeeded.
-    bool endJob(EngineMode mode);
+    // Hands the result `text` on: Textclip and, with Auto Send, the clipboard
+    // get it, the button comes back, the result box takes the focus, the
+    // timer stops. True when every step succeeded.
+    bool endJob(EngineMode mode, const CompactText& text);
     // Puts a job's result on the clipboard, now if it is free, else on later
     // turns for a few seconds, then says it could not. True when it is there now.
     bool handOnToClipboard(const CompactText& text, bool secret);
