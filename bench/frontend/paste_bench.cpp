@@ -123,8 +123,13 @@ int pasteChild(const QString& kind, qsizetype size)
     const bool redone = richtext::boxText(*text3->document()) == expected;
     const Step clear = measure(*text3, [clearAll] { clearAll->click(); });
     const bool cleared = text3->document()->isEmpty() && !text3->document()->isUndoAvailable();
+    auto* key = bench.child<QLineEdit>("tkey");
+    const Step keyPaste = measure(*text3, [key] {
+        key->setFocus();
+        QTest::keySequence(key, QKeySequence::Paste);
+    });
     std::printf("paste");
-    for (const Step& step : {paste, undo, redo, clear})
+    for (const Step& step : {paste, undo, redo, clear, keyPaste})
         std::printf(" %.1f %.1f %.1f", step.gap, step.busy, step.done);
     std::printf(
         " %d %d %d %d %d\n", boxExact ? 1 : 0, dataExact ? 1 : 0, undone ? 1 : 0, redone ? 1 : 0, cleared ? 1 : 0);
@@ -137,16 +142,16 @@ void pasteFigures(int runs)
     std::printf("\n[paste] Ctrl+V of the clipboard's text into the upper box, window shown, a fresh process per run "
                 "(platform %s); then Ctrl+Z, Ctrl+Y and Clear All. For each: the longest event-loop gap from the key "
                 "until the box is quiet, ms (busy: of it, this thread's processor time), and ms until the box last "
-                "changed (the paste taken). Median of %d run(s)\n",
+                "changed (the paste taken); last, the gap of the same paste into the key field. Median of %d run(s)\n",
         qPrintable(QGuiApplication::platformName()), runs);
-    std::printf("%-8s %6s %18s %18s %18s %18s  %s\n", "paste", "size", "paste gap/busy/in", "undo", "redo", "clear all",
-        "exact: box/data.ect/undone/redone/cleared");
+    std::printf("%-8s %6s %18s %18s %18s %18s %18s  %s\n", "paste", "size", "paste gap/busy/in", "undo", "redo",
+        "clear all", "key field", "exact: box/data.ect/undone/redone/cleared");
     const std::pair<const char*, std::vector<qsizetype>> cases[] = {
         {"numbers", {1'000'000, 10'000'000}},
         {"text", {1'000'000, 10'000'000}},
         {"replace", {1'000'000, 10'000'000}},
     };
-    constexpr int kFigures = 12;
+    constexpr int kFigures = 15;
     for (const auto& [kind, sizes] : cases) {
         for (const qsizetype size : sizes) {
             std::vector<double> figures[kFigures];
@@ -170,7 +175,7 @@ void pasteFigures(int runs)
                 continue;
             }
             std::printf("%-8s %6s", kind, qPrintable(sizeName(size)));
-            for (int step = 0; step < 4; ++step) {
+            for (int step = 0; step < 5; ++step) {
                 std::printf(" %18s",
                     qPrintable(QStringLiteral("%1/%2/%3")
                                    .arg(median(figures[step * 3]), 0, 'f', 0)

@@ -14,7 +14,6 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <limits>
 
 namespace quillmark::frontend {
 
@@ -24,8 +23,10 @@ namespace {
 constexpr qsizetype kNamedAtMost = 12;
 
 // The longest key the field takes: a line edit's own default, far beyond a
-// key anyone types. The field is let take more, so that what comes beyond it
-// is cut here, where the user can be told.
+// key anyone types. The field is let take one character more, so that what
+// comes beyond it is cut here, where the user can be told; and no more than
+// that, since the field keeps an undo record for each character it takes in,
+// which for a pasted ten megabytes held the window for 0.4 s.
 constexpr qsizetype kLongestKey = 32767;
 
 // `text` as the engine gets it, read back: each character outside the code
@@ -231,7 +232,7 @@ private:
 
 void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell)
 {
-    field.setMaxLength(std::numeric_limits<int>::max());
+    field.setMaxLength(static_cast<int>(kLongestKey + 1));
     field.setValidator(new KeyValidator(field, codec, std::move(tell)));
 }
 
