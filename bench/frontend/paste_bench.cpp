@@ -145,7 +145,7 @@ void pasteFigures(int runs)
                 "changed (the paste taken); last, the gap of the same paste into the key field. Median of %d run(s)\n",
         qPrintable(QGuiApplication::platformName()), runs);
     std::printf("%-8s %6s %18s %18s %18s %18s %18s  %s\n", "paste", "size", "paste gap/busy/in", "undo", "redo",
-        "clear all", "key field", "exact: box/data.ect/undone/redone/cleared");
+        "clear all", "key field", "exact: box/data.ect/undone/redo kept/cleared");
     const std::pair<const char*, std::vector<qsizetype>> cases[] = {
         {"numbers", {1'000'000, 10'000'000}},
         {"text", {1'000'000, 10'000'000}},

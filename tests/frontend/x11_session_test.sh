@@ -79,6 +79,35 @@ wait_for clipboard_is 'Hi'
 check "decode job gives the message back" "$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ')" \
     "$(printf 'Hi\n' | od -An -c | tr -s ' ')"
 
+# Ten megabytes of numbers, a long letter encoded with the key "kk" from the
+# command line, copied from another program and pasted into the upper box
+# (all of it selected, as the focus moving in selects it); the job is started
+# while the paste still goes in. data.ect holds the numbers exactly, and the
+# real engine gives the letter back.
+long_letter="$folder/long letter"
+mkdir "$long_letter"
+awk 'BEGIN { for (i = 0; i < 36000; i++) printf "line %d of a long letter, with words to wrap it\r\n", i }' \
+    >"$long_letter/message.txt"
+QUILLMARK_KEY=kk "$engine" encode "$long_letter/message.txt" "$long_letter/numbers.txt" 2>/dev/null
+xclip -quiet -selection clipboard -i "$long_letter/numbers.txt" >/dev/null 2>&1 &
+long_holder=$!
+wait_for bash -c "xclip -o -selection clipboard 2>/dev/null | cmp -s - '$long_letter/numbers.txt'"
+key Tab
+key ctrl+v
+key Tab
+xdotool type kk
+key Return
+{ cat "$long_letter/numbers.txt"; printf '\r\n'; } >"$long_letter/data.ect"
+wait_for cmp -s "$folder/data.ect" "$long_letter/data.ect"
+check "ten megabytes pasted reach data.ect exactly ($(wc -c <"$long_letter/numbers.txt") bytes)" \
+    "$(cmp "$folder/data.ect" "$long_letter/data.ect" 2>&1 && echo same)" same
+tr -d '\r' <"$long_letter/message.txt" >"$long_letter/message-lf.txt"
+wait_for bash -c "xclip -o -selection clipboard 2>/dev/null | cmp -s - '$long_letter/message-lf.txt'"
+check "the engine gives the long letter back from them" \
+    "$(xclip -o -selection clipboard 2>/dev/null | cmp - "$long_letter/message-lf.txt" 2>&1 && echo same)" same
+kill "$long_holder" 2>/dev/null
+rm -rf "$long_letter"
+
 # Ctrl+A from inside the upper box opens the about box, which closes by itself.
 # The job left the focus in the lower box; the upper box comes next.
 key Tab
