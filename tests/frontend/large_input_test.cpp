@@ -130,6 +130,9 @@ void LargeInputTest::longInputReachesDataFileExactly_data()
     const QString numbers = numberLine(300000);
     const QString text = textLines(300000);
     const QString run = unbrokenRun(200000);
+    QString tabbed;
+    while (tabbed.size() < 200000)
+        tabbed += QStringLiteral("12\tword\t345 \t\t6789\t");
     QString outside = textLines(200000);
     outside[7] = QChar(0x0142);
     outside[outside.size() - 9] = QChar(0x4E2D);
@@ -148,6 +151,9 @@ void LargeInputTest::longInputReachesDataFileExactly_data()
     QTest::newRow("a run without a blank, dropped") << run << "drop"
                                                     << ""
                                                     << "" << run;
+    QTest::newRow("words between tabs, one line") << tabbed << "paste"
+                                                  << ""
+                                                  << "" << tabbed;
     QTest::newRow("characters outside the code page") << outside << "paste"
                                                       << ""
                                                       << "" << outsideHeld;

@@ -237,9 +237,11 @@ void InputFeed::insertChunk(const QString& chunk)
             format.setProperty(richtext::kLayoutBreakProperty,
                 richtext::layoutBreakValue(richtext::LayoutBreak::Inserted, ++m_serial));
         } else {
-            if (m_source.at(m_sourcePosition) == u' ') {
-                format.setProperty(richtext::kLayoutBreakProperty,
-                    richtext::layoutBreakValue(richtext::LayoutBreak::Blank, ++m_serial));
+            // A blank or a tab the end takes the place of, or a line end of the text.
+            const QChar replaced = m_source.at(m_sourcePosition);
+            if (replaced == u' ' || replaced == u'\t') {
+                const auto kind = replaced == u' ' ? richtext::LayoutBreak::Blank : richtext::LayoutBreak::Tab;
+                format.setProperty(richtext::kLayoutBreakProperty, richtext::layoutBreakValue(kind, ++m_serial));
             }
             ++m_sourcePosition;
         }

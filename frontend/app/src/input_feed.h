@@ -39,7 +39,7 @@ namespace quillmark::frontend {
 // changed. So a text longer than kTakenAtOnce characters goes in as the result
 // box's results do: a slice per turn of the event loop, shaped by
 // richtext::DisplayLines into blocks of bounded length that end where the box
-// would wrap anyway. The block ends that stand for a blank, or for nothing,
+// would wrap anyway. The block ends that stand for a blank or a tab, or for nothing,
 // are marked as layout breaks (richtext::LayoutBreak), so that the box's text
 // (richtext::boxText()) is still the text given, character for character, and
 // stays so through the user's edits, undo and redo: the document is the one

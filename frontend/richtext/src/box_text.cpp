@@ -45,6 +45,8 @@ QString boxText(const QTextDocument& document, int from, int to)
         text.append(QStringView(raw).mid(copied, at - copied));
         if (kind == static_cast<int>(LayoutBreak::Blank))
             text.append(u' ');
+        else if (kind == static_cast<int>(LayoutBreak::Tab))
+            text.append(u'\t');
         copied = at + 1;
     }
     text.append(QStringView(raw).mid(copied, end - copied));

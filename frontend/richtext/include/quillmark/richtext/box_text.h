@@ -14,11 +14,12 @@ namespace quillmark::richtext {
 /// A block end that a box was given for its layout alone: a long line cut where the
 /// box wraps it, so that Qt lays it out a block at a time. The block after such an
 /// end says so in its format, under kLayoutBreakProperty, and the end stands for the
-/// blank it took the place of, or for no character at all. Block formats go with
+/// blank or tab it took the place of, or for no character at all. Block formats go with
 /// their blocks through undo and redo, so the text a box holds stays the same.
 enum class LayoutBreak {
     Blank = 1, // the end took the place of a blank
     Inserted = 2, // the end was put inside a run without a blank
+    Tab = 3, // the end took the place of a tab
 };
 inline constexpr int kLayoutBreakProperty = QTextFormat::UserProperty + 0x5142;
 
@@ -32,7 +33,7 @@ inline constexpr int kLayoutBreakProperty = QTextFormat::UserProperty + 0x5142;
 
 /// The text a box holds, character for character, with '\n' for each of Qt's own line
 /// and paragraph ends (paragraph separator, line separator, frame boundary) that is no
-/// layout break; a layout break is the blank it took the place of, or nothing. Unlike
+/// layout break; a layout break is the blank or tab it took the place of, or nothing. Unlike
 /// QTextDocument::toPlainText() it keeps no-break spaces: every character the user
 /// typed, pasted or was shown comes back as it is. The text between the document
 /// positions `from` and `to`, or to the end when `to` is negative.
