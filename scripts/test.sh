@@ -18,11 +18,10 @@ jobs=$(nproc)
 failed_steps=()
 
 # Qt for Windows, when it is not cached: built beside the Linux steps.
-qt_log=$(mktemp)
 qt_build=""
 if ! bash "$root/scripts/windows-qt.sh" --cached >/dev/null; then
-  echo "== Qt for Windows is not cached: building it beside the Linux steps (log: $qt_log)"
-  nice -n 10 bash "$root/scripts/windows-qt.sh" >"$qt_log" 2>&1 &
+  echo "== Qt for Windows is not cached: building it beside the Linux steps (its progress shows among them)"
+  nice -n 10 bash "$root/scripts/windows-qt.sh" >/dev/null &
   qt_build=$!
 fi
 
@@ -39,11 +38,12 @@ step() { # name, then the command
 }
 
 # Runs a build folder's tests. A test that did not run (skipped, disabled, or
-# its program missing) fails, and so does a run in which the named session
+# its program missing) fails, and so does a run in which a named session
 # test did not run and pass: its absence means its tools are missing, not that
 # there is nothing to test.
-run_tests() { # build directory, the session test that must pass
-  local dir=$1 session=$2
+run_tests() { # build directory, then the session tests that must pass
+  local dir=$1 session
+  shift
   local log status=0
   log=$(mktemp)
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 2>&1 | tee "$log" \
@@ -52,11 +52,13 @@ run_tests() { # build directory, the session test that must pass
     echo "tests that did not run count as failed (listed above)" >&2
     status=1
   fi
-  if ! grep -Eq "Test +#[0-9]+: ${session//./\\.} \.* +Passed" "$log"; then
-    echo "the session test $session did not run and pass in $dir" \
-         "(it needs xvfb-run, xdotool and xclip: bash scripts/deps.sh test)" >&2
-    status=1
-  fi
+  for session in "$@"; do
+    if ! grep -Eq "Test +#[0-9]+: ${session//./\\.} \.* +Passed" "$log"; then
+      echo "the session test $session did not run and pass in $dir" \
+           "(it needs xvfb-run, xdotool and xclip: bash scripts/deps.sh test)" >&2
+      status=1
+    fi
+  done
   rm -f "$log"
   return "$status"
 }
@@ -72,12 +74,11 @@ build_and_test() { # build directory, then CMake options beyond the defaults
 windows_build_and_test() {
   local dir="$root/build-windows" status=0
   if [ -n "$qt_build" ] && ! wait "$qt_build"; then
-    tail -n 40 "$qt_log" >&2
-    echo "building Qt for Windows failed" >&2
+    echo "building Qt for Windows failed (its errors are shown above)" >&2
     return 1
   fi
   bash "$root/scripts/build-windows.sh" || return 1
-  run_tests "$dir" windows.window_under_wine || status=1
+  run_tests "$dir" windows.window_under_wine windows.setup_under_wine || status=1
   # The tests' wine server would stay a minute for a next run; none follows.
   (source "$root/tests/windows/wine.sh" && WINEPREFIX="$dir/wine-prefix" "$wineserver" -k 2>/dev/null) || true
   bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$dir/bin/Quillmark.exe" || status=1
@@ -93,7 +94,6 @@ LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
 step "Windows build and tests under wine (build-windows)" windows_build_and_test
 step "fuzz every reader and the engine" bash "$root/scripts/fuzz.sh" "${QUILLMARK_FUZZ_SECONDS:-40}"
 
-rm -f "$qt_log"
 if [ ${#failed_steps[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed_steps[@]}" >&2
   exit 1

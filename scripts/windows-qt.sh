@@ -3,8 +3,9 @@
 # Widgets, Test, the windows and offscreen platform plugins, the Windows style)
 # for 64-bit Windows, as DLLs, from Debian's own qt6-base source: the version
 # the Linux build uses. The result is cached outside the checkout in a folder
-# named by Qt's version and a hash of this script, so a changed option rebuilds
-# and an unchanged one is reused. Prints the installed Qt's folder on its last
+# named by Qt's version and a hash of all that shapes the build (the options,
+# the build's commands below, the toolchain file and the compiler's version),
+# so a changed recipe rebuilds and an unchanged one is reused. Prints the installed Qt's folder on its last
 # line. With --cached it builds nothing: it prints the folder and succeeds only
 # when that Qt is already cached.
 #   usage: scripts/windows-qt.sh [--cached]
@@ -37,7 +38,20 @@ options=(
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
 )
-key=$( (echo "$version"; printf '%s\n' "${options[@]}"; cat "$root/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)
+
+# The build itself, run in `work` into `prefix`; its text is part of the key.
+build_qt() {
+  logged "$work/configure.log" cmake -S "$work/src" -B "$work/build" -G Ninja "${options[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
+  with_progress "$work/build.log" cmake --build "$work/build" -j "$(nproc)"
+  logged "$work/install.log" cmake --install "$work/build"
+  # The licence texts go with the DLLs wherever they are shipped.
+  cp -r "$work/src/LICENSES" "$prefix/licenses"
+}
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' "$root/cmake/mingw-w64.cmake")
+key=$( (echo "$version"; printf '%s\n' "${options[@]}"; declare -f build_qt; cat "$root/cmake/mingw-w64.cmake"
+        "$compiler" --version) | sha256sum | cut -c1-12)
 cache=${QUILLMARK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark}
 prefix="$cache/qt-${version%%+*}-mingw-$key"
 if [ "${1:-}" = --cached ]; then
@@ -48,7 +62,10 @@ fi
 # One build at a time: a second caller waits for the first one's result.
 mkdir -p "$cache"
 exec 9>"$prefix.lock"
-flock 9
+if ! flock -n 9; then
+  echo "Qt for Windows is being built by another run: waiting for it" >&2
+  flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -93,13 +110,22 @@ logged() { # log file, then the command: its output goes to the log, shown when 
     return 1
   fi
 }
-logged "$work/configure.log" cmake -S "$work/src" -B "$work/build" -G Ninja "${options[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
-logged "$work/build.log" cmake --build "$work/build" -j "$(nproc)"
-logged "$work/install.log" cmake --install "$work/build"
-# The licence texts go with the DLLs wherever they are shipped.
-cp -r "$work/src/LICENSES" "$prefix/licenses"
+# The same, showing on standard error how far it has come, every 5 % of its steps.
+with_progress() { # log file, then the build command
+  local log=$1
+  shift
+  if ! "$@" 2>&1 | tee "$log" | awk '
+      match($0, /^\[[0-9]+\/[0-9]+\]/) {
+        split(substr($0, 2, RLENGTH - 2), step, "/")
+        done = int(step[1] * 100 / step[2])
+        if (done >= shown + 5) { shown = done; printf "Qt for Windows: %d %% built (%d of %d)\n", done, step[1], step[2] > "/dev/stderr"; fflush("/dev/stderr") }
+      }'; then
+    tail -n 40 "$log" >&2
+    echo "failed: $* (the whole output: $log)" >&2
+    return 1
+  fi
+}
+build_qt
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

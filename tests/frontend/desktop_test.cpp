@@ -373,8 +373,10 @@ QList<QSize> sortedSizes(const QIcon& icon)
     return sizes;
 }
 
-const QList<QSize> kProgramIconSizes{
-    QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+// The sizes Windows asks for at 100 %, 125 %, 150 % and 200 % (the title bar's
+// 16, 20, 24, 32; the task bar's 32, 40, 48, 64), each drawn for its size.
+const QList<QSize> kProgramIconSizes{QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32), QSize(40, 40),
+    QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
 
 } // namespace
 

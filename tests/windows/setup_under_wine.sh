@@ -4,7 +4,8 @@
 # shortcut and the entry in Settings > Apps read back through wine's file
 # system and registry; the installed window's session at 100, 150 and 200 %
 # (wine's LogPixels 96, 144, 192), its window scaled by the same factor; an
-# install over the installed one keeping `pos`; a silent uninstall that leaves
+# install over the installed one keeping `pos`, and neither a setup nor an
+# uninstall while the window runs; a silent uninstall that leaves
 # a file of the user's, and nothing else, behind. Run by CTest under xvfb-run.
 #   setup_under_wine.sh <Quillmark-…-setup.exe> <Quillmark-…-windows-x64.zip> <version>
 set -u
@@ -83,6 +84,24 @@ printf 'changed\r\n' >"$folder/README.md"
 install_silently
 check "an install over an earlier one keeps pos" "$(md5sum <"$folder/pos")" "$settings"
 check "an install over an earlier one replaces its files" "$(cmp -s "$folder/README.md" "$work/zip/$(basename "$zip" .zip)/README.md" && echo same)" same
+
+# While the window runs, Windows lets no one replace or remove its program
+# file: the setup and the uninstaller then change nothing and fail.
+start_program
+if wait_for window_named 'Orvale Quillmark · Encode'; then
+    before=$(cd "$folder" && find . -type f | sort | xargs md5sum)
+    "$wine" "$setup" /S
+    check "a setup while the window runs fails" "$?" 2
+    "$wine" "$folder/Uninstall.exe" /S
+    sleep 3 # the uninstaller's copy of itself finds the window, as above
+    check "a setup and an uninstall while the window runs change nothing" \
+        "$(cd "$folder" && find . -type f | sort | xargs md5sum)" "$before"
+    focus_main
+    key ctrl+q
+    wait_for bash -c "! kill -0 $pid"
+else
+    check "the window showed for the setup over it" "no" "yes"
+fi
 
 # Uninstalled: the program's files and its own go, a file of the user's stays.
 printf 'mine\r\n' >"$folder/notes.txt"

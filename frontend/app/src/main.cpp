@@ -20,6 +20,11 @@ int main(int argc, char* argv[])
     using namespace quillmark::frontend;
     returnLargeBlocksWhenFreed();
     FontWarmUp fonts;
+    // The window is laid out in twips, a length on the screen: at 150 % it is
+    // half as large again, as every other program there, and Qt draws its
+    // text and pictures at the screen's own pixels. A rounded factor would
+    // make it a third larger at 150 % or a fifth smaller at 125 %.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
     // The font list is Qt's own work, which needs the application: it ends
     // before the application does, however early the program ends.
