@@ -50,13 +50,24 @@ void ResultLoad::drop()
         answer(std::nullopt);
 }
 
+bool ResultLoad::readerRunning() const
+{
+    return std::any_of(m_readers.cbegin(), m_readers.cend(), [](const Reader& each) { return !each.answered; });
+}
+
 void ResultLoad::answered(quint64 load, Collected collected)
 {
-    if (load != m_current)
-        return;
-    m_current = 0;
-    if (auto answer = std::exchange(m_answer, nullptr))
-        answer(std::move(collected));
+    const auto reader
+        = std::find_if(m_readers.begin(), m_readers.end(), [load](const Reader& each) { return each.load == load; });
+    if (reader != m_readers.end())
+        reader->answered = true;
+    if (load == m_current) {
+        m_current = 0;
+        if (auto answer = std::exchange(m_answer, nullptr))
+            answer(std::move(collected));
+    }
+    if (!readerRunning())
+        emit readersEnded();
 }
 
 void ResultLoad::ended(quint64 load)
@@ -68,8 +79,6 @@ void ResultLoad::ended(quint64 load)
     // Its function has returned: what is left of the thread is its own end.
     reader->thread->wait();
     m_readers.erase(reader);
-    if (m_readers.empty())
-        emit readersEnded();
 }
 
 } // namespace quillmark::frontend

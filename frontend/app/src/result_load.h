@@ -18,10 +18,11 @@ namespace quillmark::frontend {
 //
 // Dropping a load never waits for the disk: its reader is told to stop between
 // two pieces of the file, and its late answer is ignored. The reader still
-// wipes the transfer files when it stops, after its read; and while any reader
-// runs, dropped or not, readerRunning() says so, so that the window writes the
-// next job's files only once readersEnded() has come, after that wipe. The
-// destructor waits for the readers still running: each stops at its next piece.
+// wipes the transfer files when it stops, after its read, and then answers;
+// until every reader, dropped or not, has answered, readerRunning() says so,
+// so that the window writes the next job's files only once readersEnded() has
+// come, after those wipes. The destructor waits for the readers still
+// running: each stops at its next piece.
 class ResultLoad final : public QObject {
     Q_OBJECT
 
@@ -44,11 +45,12 @@ public:
     void drop();
     // Whether a load's answer is awaited.
     bool isLoading() const { return static_cast<bool>(m_answer); }
-    // Whether a reader, of the load under way or of one dropped, still runs.
-    bool readerRunning() const { return !m_readers.empty(); }
+    // Whether a reader, of the load under way or of one dropped, still works
+    // on the files: it has not yet answered, its wipe made.
+    bool readerRunning() const;
 
 signals:
-    // The last reader running has ended.
+    // The last reader that worked on the files has answered.
     void readersEnded();
 
 private:
@@ -56,6 +58,7 @@ private:
         quint64 load;
         std::unique_ptr<QThread> thread;
         std::shared_ptr<std::atomic<bool>> stop;
+        bool answered = false; // its collection, the wipe included, is over
     };
     void answered(quint64 load, Collected collected);
     void ended(quint64 load);
