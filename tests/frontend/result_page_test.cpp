@@ -165,6 +165,8 @@ private slots:
     void desktopColoursKept_data();
     void desktopColoursKept();
     void pageFollowsThePalette();
+    void pageWhereverThePaletteIsSet_data();
+    void pageWhereverThePaletteIsSet();
     void pageEndsWithTheResult_data();
     void pageEndsWithTheResult();
 
@@ -245,6 +247,64 @@ void ResultPageTest::pageFollowsThePalette()
     QTRY_COMPARE(text1->palette().color(QPalette::Window), m_light.color(QPalette::Window));
     QVERIFY(inDesktopColours(*text1));
     QVERIFY(legible(*text1, kColouredLines));
+}
+
+void ResultPageTest::pageWhereverThePaletteIsSet_data()
+{
+    QTest::addColumn<QStringList>("where");
+    QTest::newRow("the application") << QStringList{QStringLiteral("application")};
+    QTest::newRow("the window") << QStringList{QStringLiteral("window")};
+    QTest::newRow("the box") << QStringList{QStringLiteral("box")};
+    QTest::newRow("the box's viewport") << QStringList{QStringLiteral("viewport")};
+    QTest::newRow("the application and every widget, as qt6ct does")
+        << QStringList{QStringLiteral("application"), QStringLiteral("every widget")};
+}
+
+// The desktop turns dark, light and dark again while a rich-text result is
+// shown: the result stays on its page, the key field keeps its colours, and
+// the window's own labels stay readable on its picture.
+void ResultPageTest::pageWhereverThePaletteIsSet()
+{
+    QFETCH(QStringList, where);
+    const DesktopPalette desktop(m_light);
+    WindowFixture fixture;
+    fixture.open();
+    JobDriver job(fixture, EngineMode::Decode);
+    QVERIFY(showResult(fixture, job, kColouredDocument));
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    auto* key = fixture.child<QLineEdit>("tkey");
+    const auto setPalette = [&](const QPalette& palette) {
+        for (const QString& place : where) {
+            if (place == u"application") {
+                QApplication::setPalette(palette);
+            } else if (place == u"window") {
+                fixture.window().setPalette(palette);
+            } else if (place == u"box") {
+                text1->setPalette(palette);
+            } else if (place == u"viewport") {
+                text1->viewport()->setPalette(palette);
+            } else {
+                fixture.window().setPalette(palette);
+                for (QWidget* widget : fixture.window().findChildren<QWidget*>())
+                    widget->setPalette(palette);
+            }
+        }
+    };
+    for (const bool dark : {true, false, true}) {
+        setPalette(dark ? darkPalette() : m_light);
+        QTRY_VERIFY_WITH_TIMEOUT(legible(*text1, kColouredLines), 5000);
+        QCOMPARE(key->palette().color(QPalette::Base), QColor(255, 255, 192));
+        QCOMPARE(key->palette().color(QPalette::Text), QColor(Qt::black));
+        const QImage picture = fixture.window().centralWidget()->grab().toImage();
+        for (const char* name : {"Label3", "Label2", "Notice"}) {
+            const auto* label = fixture.child<QWidget>(name);
+            const QColor ink = label->palette().color(QPalette::WindowText);
+            // The picture just left of the label.
+            const QColor ground = picture.pixelColor(label->x() - 2, label->y() + label->height() / 2);
+            QVERIFY2(contrast(ink, ground) >= 4.5,
+                qPrintable(QStringLiteral("%1: %2 on %3").arg(name, ink.name(), ground.name())));
+        }
+    }
 }
 
 void ResultPageTest::pageEndsWithTheResult_data()

@@ -81,9 +81,12 @@ InputFeed::InputFeed(QTextEdit& box) : QObject(&box), m_box(box)
 
 InputFeed::~InputFeed()
 {
+    // Each deletes itself once it has ended, on a later turn that may not come.
     for (const QPointer<QThread>& preparer : std::as_const(m_preparers)) {
-        if (preparer)
+        if (preparer) {
             preparer->wait();
+            delete preparer.data();
+        }
     }
 }
 

@@ -64,10 +64,7 @@ void MainWindow::buildControls()
     makeKeyField(*m_tkey, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Key, notice); });
     m_tkey->setGeometry(twipsRect(2644, 2205, 2055, 285));
     m_tkey->setFont(smallFont());
-    QPalette keyPalette = m_tkey->palette();
-    keyPalette.setColor(QPalette::Base, QColor(255, 255, 192));
-    keyPalette.setColor(QPalette::Text, Qt::black);
-    m_tkey->setPalette(keyPalette);
+    keepColours(*m_tkey, {{QPalette::Base, QColor(255, 255, 192)}, {QPalette::Text, Qt::black}});
     m_tkey->setInputMethodHints(kKeyInputHints);
     auto* keyStyle = new BlankPasswordStyle;
     // Owned by the window, so it outlives the field that uses it.
@@ -103,9 +100,7 @@ void MainWindow::buildControls()
         twipsRect(5760, 4560, 1545, 165).topLeft());
     // The notice line: the strip below the result box, left of the maker's name.
     m_notice->setFont(smallFont());
-    QPalette noticePalette = m_notice->palette();
-    noticePalette.setColor(QPalette::WindowText, QColor(255, 255, 192));
-    m_notice->setPalette(noticePalette);
+    keepColours(*m_notice, {{QPalette::WindowText, QColor(255, 255, 192)}});
     const int noticeLeft = twipsRect(244, 0, 0, 0).x();
     m_notice->setGeometry(
         noticeLeft, m_label2->y(), m_label2->x() - twipsRect(120, 0, 0, 0).x() - noticeLeft, m_label2->height());

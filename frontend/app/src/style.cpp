@@ -1,11 +1,59 @@
 #include "style.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStringList>
 
 namespace quillmark::frontend {
+
+namespace {
+
+class ColourKeeper final : public QObject {
+public:
+    ColourKeeper(QWidget& widget, QList<std::pair<QPalette::ColorRole, QColor>> roles)
+        : QObject(&widget), m_widget(widget), m_roles(std::move(roles))
+    {
+        apply();
+        widget.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_widget && event->type() == QEvent::PaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        // Setting the palette sends another PaletteChange, which finds the colours in place.
+        QPalette palette = m_widget.palette();
+        bool changed = false;
+        for (const auto& [role, colour] : m_roles) {
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                if (palette.color(group, role) != colour || !palette.isBrushSet(group, role)) {
+                    palette.setColor(group, role, colour);
+                    changed = true;
+                }
+            }
+        }
+        if (changed)
+            m_widget.setPalette(palette);
+    }
+
+    QWidget& m_widget;
+    QList<std::pair<QPalette::ColorRole, QColor>> m_roles;
+};
+
+} // namespace
+
+void keepColours(QWidget& widget, QList<std::pair<QPalette::ColorRole, QColor>> roles)
+{
+    new ColourKeeper(widget, std::move(roles));
+}
 
 QFont smallFont()
 {
@@ -33,9 +81,7 @@ QLabel* makeLabel(
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    keepColours(*label, {{QPalette::WindowText, colour}});
     label->move(position);
     label->adjustSize();
     return label;
