@@ -31,7 +31,7 @@ constexpr int kFeedTimeout = 30000; // ms; a generous bound, not a speed claim
 QString numberLine(qsizetype size)
 {
     QString line;
-    for (int i = 0; line.size() < size; ++i)
+    for (qint64 i = 0; line.size() < size; ++i)
         line += QString::number(10000 + (i * 7919) % 90000) + u' ';
     return line;
 }
