@@ -3,15 +3,19 @@
 # an administrator who deploys it use it: a silent install; the Start menu
 # shortcut and the entry in Settings > Apps read back through wine's file
 # system and registry; the installed window's session at 100, 150 and 200 %
-# (wine's LogPixels 96, 144, 192), its window scaled by the same factor; an
-# install over the installed one keeping `pos`, and neither a setup nor an
+# (wine's LogPixels 96, 144, 192), its window scaled by the same factor; a
+# setup over an earlier version and over itself keeping `pos`, and neither a setup nor an
 # uninstall while the window runs; a silent uninstall that leaves
 # a file of the user's, and nothing else, behind. Run by CTest under xvfb-run.
 #   setup_under_wine.sh <Quillmark-…-setup.exe> <Quillmark-…-windows-x64.zip> <version>
+#                       <cpack> <CPackConfig.cmake> <setup_file_list.cmake>
 set -u
 setup=$(realpath "$1")
 zip=$(realpath "$2")
 version=$3
+cpack=$4
+cpack_config=$5
+file_list_script=$6
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-setup-wine.XXXXXX")
 export WINEPREFIX="$work/prefix"
 source "$(dirname "$0")/wine.sh"
@@ -33,8 +37,8 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmar
 entry() { # value name: its data in the uninstall key
     "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
 }
-install_silently() {
-    "$wine" "$setup" /S
+install_silently() { # [setup program]
+    "$wine" "${1:-$setup}" /S
     check "the silent install succeeds" "$?" 0
 }
 uninstall_silently() { # the uninstaller hands over to a copy of itself, which ends with wine's last program
@@ -42,7 +46,27 @@ uninstall_silently() { # the uninstaller hands over to a copy of itself, which e
     "$wineserver" -w
 }
 
+# An earlier version, made here from this build's CPack settings: numbered
+# 0.9 and shipping one file more. A setup over it removes that file, which
+# the earlier uninstaller knows, updates the entry and keeps `pos`.
+cat >"$work/earlier.cmake" <<'EARLIER'
+file(WRITE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${CPACK_QUILLMARK_COMPONENT}/earlier-only.txt" "gone in 1.0\r\n")
+EARLIER
+"$cpack" --config "$cpack_config" -G NSIS -B "$work/earlier" -D CPACK_PACKAGE_VERSION=0.9.0 \
+    -D CPACK_QUILLMARK_SETUP_NAME=earlier-setup \
+    -D "CPACK_PRE_BUILD_SCRIPTS=$work/earlier.cmake;$file_list_script" >"$work/earlier.log" 2>&1 \
+    || cat "$work/earlier.log"
+install_silently "$work/earlier/earlier-setup.exe"
+check "the earlier version is installed" "$(entry DisplayVersion) $(test -f "$folder/earlier-only.txt" && echo with its file)" \
+    "0.9.0 with its file"
+printf ' 15 \r\n 30 \r\n 2000 \r\n 0 \r\n 1 \r\n 0 \r\n' >"$folder/pos"
+settings=$(md5sum <"$folder/pos")
 install_silently
+check "a setup over an earlier version keeps pos" "$(md5sum <"$folder/pos")" "$settings"
+check "a setup over an earlier version removes the files it no longer ships" \
+    "$(test -e "$folder/earlier-only.txt" && echo there || echo gone)" gone
+rm "$folder/pos"
+
 mkdir "$work/zip"
 (cd "$work/zip" && unzip -q "$zip")
 check "the setup installs the zip's files, and its uninstaller" \
@@ -77,13 +101,13 @@ IFS=x read -r width height <<<"${sizes[0]}"
 check "the window at 150 % and 200 %" "${sizes[1]} ${sizes[2]}" \
     "$((width * 3 / 2))x$((height * 3 / 2)) $((width * 2))x$((height * 2))"
 
-# Installed again over itself, as over an earlier version: the shipped files
-# are replaced, `pos` stays.
+# Installed again over itself: the shipped files are replaced, `pos` stays.
 settings=$(md5sum <"$folder/pos")
 printf 'changed\r\n' >"$folder/README.md"
 install_silently
-check "an install over an earlier one keeps pos" "$(md5sum <"$folder/pos")" "$settings"
-check "an install over an earlier one replaces its files" "$(cmp -s "$folder/README.md" "$work/zip/$(basename "$zip" .zip)/README.md" && echo same)" same
+check "a setup over the same version keeps pos" "$(md5sum <"$folder/pos")" "$settings"
+check "a setup over the same version replaces its files" \
+    "$(cmp -s "$folder/README.md" "$work/zip/$(basename "$zip" .zip)/README.md" && echo same)" same
 
 # While the window runs, Windows lets no one replace or remove its program
 # file: the setup and the uninstaller then change nothing and fail.
