@@ -3,7 +3,8 @@
 # build-windows/, with MinGW-w64 and a Qt for Windows that
 # scripts/windows-qt.sh builds from Debian's source once and caches (the
 # first run takes about an hour of processor time; later runs reuse it). Then writes the
-# portable zip, build-windows/package/Quillmark-<version>-windows-x64.zip.
+# setup program and the portable zip, from the same files, into build-windows/package/:
+# Quillmark-<version>-setup.exe and Quillmark-<version>-windows-x64.zip.
 #   usage: scripts/build-windows.sh [-DOPTION=VALUE ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,4 +17,4 @@ bash "$root/scripts/configure.sh" "$root/build-windows" \
   "$@"
 cmake --build "$root/build-windows" -j "$(nproc)"
 (cd "$root/build-windows" && cpack >/dev/null)
-ls "$root"/build-windows/package/*.zip
+ls "$root"/build-windows/package/*-setup.exe "$root"/build-windows/package/*.zip

@@ -2,15 +2,16 @@
 # Installs what is missing and checks that every C++ file is formatted; builds
 # everything twice (optimised, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test in both builds; builds both
-# programs, their tests and the portable zip for Windows and runs every suite
-# and a session test of the zip's window under wine, and the Windows engine
+# programs, their tests, the setup program and the portable zip for Windows and
+# runs every suite and the session tests of the zip's window and of the setup
+# program under wine, and the Windows engine
 # against the Linux engine; then runs every fuzzer (the engine against a model
 # of the file formats, the settings file, result loading, the RTF reader with
 # and without layout) for a bounded time each. Where Qt for Windows is not cached yet, its build starts first, at a
 # lower priority, so it uses what the Linux steps leave of the machine. Every
 # step runs; the command fails when one of them fails, when a test is skipped
-# or disabled, or when a session test (X11, or the window under wine) did not
-# pass.
+# or disabled, or when a session test (X11, or the zip's or the setup's under
+# wine) did not pass.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" windows
