@@ -1,5 +1,6 @@
 // Large input: 1 and 10 MB pasted into the upper box with Ctrl+V, in a fresh
-// process each, the window shown. From the key press: the longest gap of the
+// process each, the window shown; under X also 10 MB that another program
+// (xclip) holds on the clipboard. From the key press: the longest gap of the
 // event loop until the paste is taken, and the time until it is (the upper
 // box holds all of it and changes no more); then the same for Ctrl+Z (the
 // paste undone), Ctrl+Y (done again) and Clear All. Whether the box's text
@@ -14,7 +15,9 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -93,8 +96,12 @@ Step measure(QTextEdit& box, const std::function<void()>& act)
 
 } // namespace
 
-int pasteChild(const QString& kind, qsizetype size)
+int pasteChild(const QString& kindAndSource, qsizetype size)
 {
+    // "-xclip": the clipboard held by another program, xclip, as a copy
+    // elsewhere leaves it, so that the paste comes through the X server.
+    const bool fromAnother = kindAndSource.endsWith(u"-xclip");
+    const QString kind = fromAnother ? kindAndSource.chopped(6) : kindAndSource;
     Bench bench;
     auto* text3 = bench.child<QTextEdit>("Text3");
     auto* clearAll = bench.child<QPushButton>("Command3");
@@ -106,7 +113,19 @@ int pasteChild(const QString& kind, qsizetype size)
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QByteArray expectedData = codec.encode(input);
     expectedData.append("\r\n");
-    QGuiApplication::clipboard()->setText(input);
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    QProcess holder;
+    if (fromAnother) {
+        clipboard.setText(QStringLiteral("before"));
+        holder.start(QStringLiteral("xclip"),
+            {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        holder.write(input.toUtf8());
+        holder.closeWriteChannel();
+        if (!QTest::qWaitFor([&] { return !clipboard.ownsClipboard(); }, 20000))
+            qFatal("xclip never took the clipboard");
+    } else {
+        clipboard.setText(input);
+    }
     bench.child<QLineEdit>("tkey")->setText(QStringLiteral("k"));
     text3->setFocus();
     settle(300);
@@ -134,6 +153,8 @@ int pasteChild(const QString& kind, qsizetype size)
     std::printf(
         " %d %d %d %d %d\n", boxExact ? 1 : 0, dataExact ? 1 : 0, undone ? 1 : 0, redone ? 1 : 0, cleared ? 1 : 0);
     std::fflush(stdout);
+    holder.kill();
+    holder.waitForFinished();
     return 0;
 }
 
@@ -144,12 +165,17 @@ void pasteFigures(int runs)
                 "until the box is quiet, ms (busy: of it, this thread's processor time), and ms until the box last "
                 "changed (the paste taken); last, the gap of the same paste into the key field. Median of %d run(s)\n",
         qPrintable(QGuiApplication::platformName()), runs);
-    std::printf("%-8s %6s %18s %18s %18s %18s %18s  %s\n", "paste", "size", "paste gap/busy/in", "undo", "redo",
+    std::printf("%-13s %6s %18s %18s %18s %18s %18s  %s\n", "paste", "size", "paste gap/busy/in", "undo", "redo",
         "clear all", "key field", "exact: box/data.ect/undone/redo kept/cleared");
+    // Last, where an X server is there, the clipboard held by another program.
+    const bool another = QGuiApplication::platformName() == u"xcb"
+        && !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();
     const std::pair<const char*, std::vector<qsizetype>> cases[] = {
         {"numbers", {1'000'000, 10'000'000}},
         {"text", {1'000'000, 10'000'000}},
         {"replace", {1'000'000, 10'000'000}},
+        {"numbers-xclip", another ? std::vector<qsizetype>{10'000'000} : std::vector<qsizetype>{}},
+        {"text-xclip", another ? std::vector<qsizetype>{10'000'000} : std::vector<qsizetype>{}},
     };
     constexpr int kFigures = 15;
     for (const auto& [kind, sizes] : cases) {
@@ -171,10 +197,10 @@ void pasteFigures(int runs)
             }
             if (figures[0].empty()) {
                 std::printf(
-                    "%-8s %6s no run finished within %d s\n", kind, qPrintable(sizeName(size)), kChildTimeout / 1000);
+                    "%-13s %6s no run finished within %d s\n", kind, qPrintable(sizeName(size)), kChildTimeout / 1000);
                 continue;
             }
-            std::printf("%-8s %6s", kind, qPrintable(sizeName(size)));
+            std::printf("%-13s %6s", kind, qPrintable(sizeName(size)));
             for (int step = 0; step < 5; ++step) {
                 std::printf(" %18s",
                     qPrintable(QStringLiteral("%1/%2/%3")
