@@ -64,9 +64,9 @@ public:
 
     // The two halves of a job (EngineJob has its steps). The start writes the
     // input files, starts the engine and arms the job's timer; a failure is
-    // said on the notice line. While the reader of a result dropped still
-    // runs, the start waits for its end (it wipes the files) on the event
-    // loop before writing. The finish, on the timer's first tick, has the
+    // said on the notice line. Until the reader of a result dropped has
+    // answered (it wipes the files first), the start waits for it on the
+    // event loop before writing. The finish, on the timer's first tick, has the
     // result read and the files wiped off the window's thread (ResultLoad);
     // on a later turn the result comes back once, goes into Text1, is handed
     // on and the job ends.
@@ -170,9 +170,11 @@ private:
     QPushButton* m_command2 = nullptr;
     QPushButton* m_command1 = nullptr;
     QTextEdit* m_text1 = nullptr;
-    // Shows results in Text1, made with it; goes before it.
+    // Shows results in Text1, made with it; as a member, destroyed before
+    // the window's children, Text1 among them.
     std::unique_ptr<ResultFeed> m_feed;
-    // Reads a job's result off the window's thread.
+    // Reads a job's result off the window's thread; destroyed, it waits for
+    // the readers still running, which stop at their next piece.
     const std::unique_ptr<ResultLoad> m_load;
     // A start waiting for a dropped reader's end.
     QMetaObject::Connection m_waitingStart;
