@@ -99,7 +99,9 @@ void MainWindow::buildControls()
     m_label2 = makeLabel(client, "Label2", QStringLiteral("Orvale Productions"), bold, QColor(192, 192, 255),
         twipsRect(5760, 4560, 1545, 165).topLeft());
     // The notice line: the strip below the result box, left of the maker's name.
-    m_notice->setFont(smallFont());
+    QFont noticeFont = smallFont();
+    noticeFont.setPointSizeF(m_label2->font().pointSizeF());
+    m_notice->setFont(noticeFont);
     keepColours(*m_notice, {{QPalette::WindowText, QColor(255, 255, 192)}});
     const int noticeLeft = twipsRect(244, 0, 0, 0).x();
     m_notice->setGeometry(

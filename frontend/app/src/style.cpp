@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStringList>
@@ -55,6 +56,13 @@ void keepColours(QWidget& widget, QList<std::pair<QPalette::ColorRole, QColor>> 
     new ColourKeeper(widget, std::move(roles));
 }
 
+namespace {
+
+// The smallest size a label's font is made to fit the window's edge.
+constexpr qreal kSmallestFittedPoints = 5;
+
+} // namespace
+
 QFont smallFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
@@ -84,6 +92,21 @@ QLabel* makeLabel(
     keepColours(*label, {{QPalette::WindowText, colour}});
     label->move(position);
     label->adjustSize();
+    // A font standing in for the one the window was drawn for (a system
+    // without "Small Fonts" falls back to one with taller letters) may put
+    // the text's foot below the window's edge: such a font is made smaller
+    // until the letters' ink is whole, the label's corner staying where it is.
+    QFont fitted = font;
+    const auto inkFits = [&] {
+        const QFontMetrics metrics(fitted);
+        const QRect ink = metrics.tightBoundingRect(text).translated(position.x(), position.y() + metrics.ascent());
+        return parent == nullptr || ink.bottom() < parent->height();
+    };
+    while (!inkFits() && fitted.pointSizeF() > kSmallestFittedPoints) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.25);
+        label->setFont(fitted);
+        label->adjustSize();
+    }
     return label;
 }
 

@@ -26,7 +26,8 @@ QFont smallFont();
 void keepColours(QWidget& widget, QList<std::pair<QPalette::ColorRole, QColor>> roles);
 
 // A label on a picture: plain text, transparent, in `colour` whatever the
-// palette (keepColours()), sized to its text.
+// palette (keepColours()), sized to its text; its font made smaller where the
+// letters would reach below the bottom edge of `parent`.
 QLabel* makeLabel(
     QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& colour, QPoint position);
 
