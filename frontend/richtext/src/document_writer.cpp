@@ -37,12 +37,12 @@ CharStyle simplified(const CharStyle& chars)
 
 } // namespace
 
-size_t qHash(const CharStyle& style, size_t seed)
+size_t qHash(const CharStyle& style, size_t hashSeed)
 {
     const unsigned flags = (style.bold ? 1U : 0U) | (style.italic ? 2U : 0U) | (style.strike ? 4U : 0U)
         | (style.caps ? 8U : 0U) | (static_cast<unsigned>(style.underline) << 4)
         | (static_cast<unsigned>(style.vertical) << 8);
-    return qHashMulti(seed, flags, style.halfPoints, style.font, style.foreground, style.background);
+    return qHashMulti(hashSeed, flags, style.halfPoints, style.font, style.foreground, style.background);
 }
 
 DocumentWriter::DocumentWriter(QTextDocument& document, qsizetype inputSize)

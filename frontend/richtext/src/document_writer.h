@@ -42,7 +42,7 @@ struct CharStyle {
 };
 
 /// The hash of a character style, for the writer's format cache.
-size_t qHash(const CharStyle& style, size_t seed = 0);
+size_t qHash(const CharStyle& style, size_t hashSeed = 0);
 
 // The look of a paragraph; lengths in twips, each within -maxTwips..maxTwips.
 struct ParaStyle {
