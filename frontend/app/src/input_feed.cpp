@@ -105,8 +105,11 @@ void InputFeed::attach()
     m_document = m_box.document();
     connect(m_document, &QTextDocument::contentsChange, this,
         [this](int position, int, int added) { noteChange(position, added); });
-    // The document may be edited again only once the change is whole.
-    connect(m_document, &QTextDocument::contentsChanged, this, &InputFeed::unmarkCopies);
+    // The box and its document may be touched again only once the change is whole.
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
+        release();
+        unmarkCopies();
+    });
 }
 
 bool InputFeed::eventFilter(QObject* watched, QEvent* event)
@@ -258,19 +261,37 @@ void InputFeed::insertChunk(const QString& chunk)
 
 void InputFeed::finish()
 {
+    stop();
+    release();
+}
+
+// Ends the feed's own part and leaves the box alone: called during a
+// document's contentsChange(), when the box's layout has not yet heard of
+// the change and neither the box nor a cursor in it may be touched.
+void InputFeed::stop()
+{
     m_timer.stop();
     if (!m_feeding)
         return;
     m_feeding = false;
+    m_releasing = true;
     // A thread still preparing runs on; what it makes is no longer wanted.
     m_prepared.reset();
     m_lines.reset();
     m_source = CompactText();
     m_insertedEnds.clear();
-    m_box.setReadOnly(m_wasReadOnly);
-    if (m_document == m_box.document()) {
+    if (m_document == m_box.document())
         m_pasteSteps.append(m_document->availableUndoSteps());
-        // The cursor where a paste leaves it: after what went in.
+}
+
+// Gives a box that stop() left back to the user: editable again, its cursor
+// where a paste leaves it, after what went in.
+void InputFeed::release()
+{
+    if (!std::exchange(m_releasing, false))
+        return;
+    m_box.setReadOnly(m_wasReadOnly);
+    if (m_document == m_box.document() && !m_cursor.isNull()) {
         m_box.setTextCursor(m_cursor);
         m_box.ensureCursorVisible();
     }
@@ -281,8 +302,13 @@ void InputFeed::noteChange(int position, int added)
 {
     if (m_inserting)
         return;
-    // Anything else that changes the box drops the rest of a text going in.
-    finish();
+    // Anything else that changes the box drops the rest of a text going in;
+    // the box is given back once the change is whole (contentsChanged()), or
+    // on the next turn for a change whose end is not told.
+    if (m_feeding) {
+        stop();
+        QMetaObject::invokeMethod(this, &InputFeed::release, Qt::QueuedConnection);
+    }
     m_changedFrom = m_changedFrom < 0 ? position : std::min(m_changedFrom, position);
     m_changedTo = std::max(m_changedTo, position + added);
     // The undo stack is left alone while the change is under way.

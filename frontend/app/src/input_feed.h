@@ -104,6 +104,8 @@ private:
     void feed(qint64 budgetNanoseconds);
     void insertChunk(const QString& chunk);
     void finish();
+    void stop();
+    void release();
     void noteChange(int position, int added);
     void dropRedoOfUndonePastes();
     void unmarkCopies();
@@ -132,6 +134,8 @@ private:
     qsizetype m_slice = 16384;
     bool m_inserting = false;
     bool m_wasReadOnly = false;
+    // Stopped during a change, the box still to be given back.
+    bool m_releasing = false;
     // The range of the last change by anything else, in which a layout break's
     // format may have been copied.
     int m_changedFrom = -1;
