@@ -81,13 +81,10 @@ InputFeed::InputFeed(QTextEdit& box) : QObject(&box), m_box(box)
 
 InputFeed::~InputFeed()
 {
-    // Each deletes itself once it has ended, on a later turn that may not come.
-    for (const QPointer<QThread>& preparer : std::as_const(m_preparers)) {
-        if (preparer) {
-            preparer->wait();
-            delete preparer.data();
-        }
-    }
+    // A thread left by a feed that ended early may still run; what it makes
+    // is its own, and the answers posted here go with this object.
+    for (const std::unique_ptr<QThread>& preparer : m_preparers)
+        preparer->wait();
 }
 
 void InputFeed::keepToCodePage(const TextCodec& codec, std::function<void(const QString&)> tell)
@@ -138,7 +135,7 @@ bool InputFeed::take(const QString& text)
 
     auto prepared = std::make_shared<Prepared>();
     m_prepared = prepared;
-    m_preparer = QThread::create([prepared, text, codec = m_codec] {
+    std::unique_ptr<QThread> preparer(QThread::create([prepared, text, codec = m_codec] {
         QString source = withLineFeeds(text);
         if (codec) {
             source = keptToCodePage(source, *codec, prepared->notice);
@@ -147,17 +144,28 @@ bool InputFeed::take(const QString& text)
         } else {
             prepared->text = CompactText(std::move(source));
         }
-    });
-    connect(m_preparer, &QThread::finished, m_preparer, &QObject::deleteLater);
-    // Queued: the thread's finished() comes from the thread itself.
-    connect(m_preparer, &QThread::finished, this, [this, prepared] {
-        if (prepared == m_prepared)
-            takePrepared();
-    });
-    m_preparers.removeAll(nullptr);
-    m_preparers.append(m_preparer);
-    m_preparer->start();
+    }));
+    QThread* thread = preparer.get();
+    // Emitted on the thread itself, once its function has returned.
+    connect(
+        thread, &QThread::finished, this, [this, thread, prepared] { preparerEnded(thread, prepared); },
+        Qt::QueuedConnection);
+    m_preparer = thread;
+    m_preparers.push_back(std::move(preparer));
+    thread->start();
     return true;
+}
+
+void InputFeed::preparerEnded(QThread* thread, const std::shared_ptr<Prepared>& prepared)
+{
+    // What is left of the thread is its own end.
+    thread->wait();
+    const bool wanted = prepared == m_prepared;
+    if (m_preparer == thread)
+        m_preparer = nullptr;
+    std::erase_if(m_preparers, [thread](const std::unique_ptr<QThread>& each) { return each.get() == thread; });
+    if (wanted)
+        takePrepared();
 }
 
 void InputFeed::takePrepared()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QTextDocument;
@@ -76,6 +77,8 @@ public:
     // returns true; or, for a text the box's own insertion takes at once,
     // does nothing and returns false.
     bool take(const QString& text);
+    // Drops the rest of a text going in, and gives the box back.
+    void drop() { finish(); }
     // Whether a text is still going in.
     bool isFeeding() const { return m_feeding; }
     // Whether the document's change under way is the feed's own.
@@ -101,6 +104,7 @@ private:
     void attach();
     // The prepared text, once its thread has made it: waits for the thread.
     void takePrepared();
+    void preparerEnded(QThread* thread, const std::shared_ptr<Prepared>& prepared);
     void feed(qint64 budgetNanoseconds);
     void insertChunk(const QString& chunk);
     void finish();
@@ -118,9 +122,9 @@ private:
     bool m_feeding = false;
     // The thread preparing the text, and what it writes; a thread left by a
     // feed that ended early runs on to its end, and is waited for here at the latest.
-    QPointer<QThread> m_preparer;
+    QThread* m_preparer = nullptr;
     std::shared_ptr<Prepared> m_prepared;
-    QList<QPointer<QThread>> m_preparers;
+    std::vector<std::unique_ptr<QThread>> m_preparers; // each, until its end is heard of
     std::unique_ptr<richtext::DisplayLines> m_lines;
     CompactText m_source; // the text given, its line ends '\n'
     qsizetype m_sourcePosition = 0; // how much of it is in the box

@@ -208,6 +208,8 @@ void MainWindow::clearAll()
     // QLineEdit::clear() is itself a step that can be undone.
     m_load->drop();
     m_feed->clear();
+    // A long paste going in ends here, not during clear()'s change.
+    InputFeed::of(*m_text3).drop();
     m_text3->clear();
     m_tkey->setText(QString());
     // Nothing of the last result is kept where the window hands results on.
