@@ -102,11 +102,8 @@ void InputFeed::attach()
     m_document = m_box.document();
     connect(m_document, &QTextDocument::contentsChange, this,
         [this](int position, int, int added) { noteChange(position, added); });
-    // The box and its document may be touched again only once the change is whole.
-    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
-        release();
-        unmarkCopies();
-    });
+    // The document may be edited again only once the change is whole.
+    connect(m_document, &QTextDocument::contentsChanged, this, &InputFeed::unmarkCopies);
 }
 
 bool InputFeed::eventFilter(QObject* watched, QEvent* event)
@@ -310,9 +307,10 @@ void InputFeed::noteChange(int position, int added)
 {
     if (m_inserting)
         return;
-    // Anything else that changes the box drops the rest of a text going in;
-    // the box is given back once the change is whole (contentsChanged()), or
-    // on the next turn for a change whose end is not told.
+    // Anything else that changes the box drops the rest of a text going in.
+    // The box is given back on the next turn, not from within a signal of
+    // the change: even its contentsChanged() can come while the box's own
+    // call that made the change (QTextEdit::clear()) is under way.
     if (m_feeding) {
         stop();
         QMetaObject::invokeMethod(this, &InputFeed::release, Qt::QueuedConnection);
