@@ -1,13 +1,12 @@
 #include "input_feed.h"
 
+#include "box_feeding.h"
 #include "code_page_input.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
 
 #include <QElapsedTimer>
-#include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -19,22 +18,6 @@
 namespace quillmark::frontend {
 
 namespace {
-
-constexpr qint64 kTurnNanoseconds = 12'000'000;
-
-// The width the box wraps its lines at, with the vertical scroll bar that a
-// text long enough to matter brings, less a character's width so that Qt's
-// own measure, which rounds differently, never wraps a line sooner.
-qreal wrapWidth(QTextEdit& box)
-{
-    int width = box.viewport()->width();
-    if (!box.verticalScrollBar()->isVisible())
-        width -= box.verticalScrollBar()->sizeHint().width();
-    const QTextDocument& document = *box.document();
-    const qreal margins = 2 * document.documentMargin();
-    const qreal slack = QFontMetricsF(document.defaultFont()).averageCharWidth();
-    return std::max<qreal>(width - margins - slack, 40);
-}
 
 // `text` with every line end as the box's own insertion reads it (CR LF, CR,
 // LF and Qt's own ends) made one '\n'.
@@ -49,14 +32,6 @@ QString withLineFeeds(QString text)
 }
 
 } // namespace
-
-bool isEditKey(const QKeyEvent& key)
-{
-    return (!key.text().isEmpty() && key.text().at(0).isPrint()) || key.key() == Qt::Key_Backspace
-        || key.key() == Qt::Key_Delete || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter
-        || key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo)
-        || key.matches(QKeySequence::Redo);
-}
 
 InputFeed& InputFeed::of(QTextEdit& box)
 {

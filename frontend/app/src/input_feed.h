@@ -26,10 +26,6 @@ class DisplayLines;
 
 namespace quillmark::frontend {
 
-// Whether `key` would edit a text box: a character, a deletion, a line end, a
-// paste, a cut or an undo.
-[[nodiscard]] bool isEditKey(const QKeyEvent& key);
-
 // Takes a large text given to a box (a paste, a drop, the selection pasted
 // with the middle button) without holding up the window.
 //

@@ -1,5 +1,6 @@
 #include "result_feed.h"
 
+#include "box_feeding.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
@@ -11,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,26 +23,6 @@
 #include <utility>
 
 namespace quillmark::frontend {
-
-namespace {
-
-constexpr qint64 kTurnNanoseconds = 12'000'000;
-
-// The width the box wraps its lines at, with the vertical scroll bar that a
-// result long enough to matter brings, less a character's width so that Qt's
-// own measure, which rounds differently, never wraps a line sooner.
-qreal wrapWidth(QTextEdit& box)
-{
-    int width = box.viewport()->width();
-    if (!box.verticalScrollBar()->isVisible())
-        width -= box.verticalScrollBar()->sizeHint().width();
-    const QTextDocument& document = *box.document();
-    const qreal margins = 2 * document.documentMargin();
-    const qreal slack = QFontMetricsF(document.defaultFont()).averageCharWidth();
-    return std::max<qreal>(width - margins - slack, 40);
-}
-
-} // namespace
 
 ResultFeed::ResultFeed(QTextEdit& box) : m_box(box), m_page(box)
 {
@@ -70,11 +50,7 @@ void ResultFeed::holdEdits(bool hold)
 bool ResultFeed::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_holdingEdits && watched == &m_box && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool edits = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->key() == Qt::Key_Backspace
-            || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo);
-        if (edits)
+        if (isEditKey(*static_cast<QKeyEvent*>(event)))
             emit editRefused();
     }
     return QObject::eventFilter(watched, event);
