@@ -173,6 +173,9 @@ void ResultFeed::dropRichText()
 void ResultFeed::clear()
 {
     stopRichText();
+    // Ended before the box is cleared: during clear()'s change the box and
+    // its layout may not be touched, and the feed would give the box back.
+    finish();
     m_box.clear();
     m_rich = false;
     m_page.setRichText(false);
