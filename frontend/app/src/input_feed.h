@@ -47,8 +47,10 @@ namespace quillmark::frontend {
 // milliseconds for ten megabytes that no turn of the event loop waits for.
 // The whole text goes in as one undo step, in place of the selection. While
 // it goes in the box takes no edit (it is read-only, and a key that would edit
-// it is told of with editRefused()), text() is already the whole text, and a
-// change to the document made by anything else (Clear All) drops the rest.
+// it is told of with editRefused()), text() is already the whole text, and
+// drop() (Clear All, before it clears the box) or a change to the document
+// made by anything else drops the rest; the box is never touched during a
+// document's change, only once the change is whole.
 //
 // A box kept to a code page (keepToCodePage()) has the text kept so before it
 // goes in, and is told the notice once.
