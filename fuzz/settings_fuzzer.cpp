@@ -8,8 +8,8 @@
 //
 // The first byte's low bit puts the input at the start of a file longer than 64 KiB,
 // whose values past the bound would show if they were read.
-#include "quillmark/frontend/delay.h"
-#include "quillmark/frontend/settings_file.h"
+#include "settings/delay.h"
+#include "settings/settings_file.h"
 
 #include "decode_model.h"
 

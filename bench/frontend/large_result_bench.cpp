@@ -6,7 +6,7 @@
 
 #include "bench_support.h"
 #include "benchmarks.h"
-#include "quillmark/frontend/clipboard.h"
+#include "platform/clipboard.h"
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <QAction>

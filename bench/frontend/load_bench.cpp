@@ -2,7 +2,7 @@
 
 #include "bench_support.h"
 #include "benchmarks.h"
-#include "quillmark/frontend/clipboard.h"
+#include "platform/clipboard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

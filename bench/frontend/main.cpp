@@ -10,7 +10,7 @@
 // time; it prints figures.
 
 #include "benchmarks.h"
-#include "quillmark/frontend/memory_policy.h"
+#include "platform/memory_policy.h"
 
 #include <QApplication>
 #include <QStringList>

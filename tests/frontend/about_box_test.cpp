@@ -3,7 +3,7 @@
 
 #include "test_support.h"
 
-#include "quillmark/frontend/about_box.h"
+#include "window/about_box.h"
 
 #include <QAction>
 #include <QApplication>

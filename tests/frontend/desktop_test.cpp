@@ -5,11 +5,11 @@
 
 #include "test_support.h"
 
-#include "quillmark/frontend/about_box.h"
-#include "quillmark/frontend/placement.h"
-#include "quillmark/frontend/program_icon.h"
-#include "quillmark/frontend/program_style.h"
-#include "quillmark/frontend/settings_file.h"
+#include "settings/placement.h"
+#include "settings/settings_file.h"
+#include "window/about_box.h"
+#include "window/program_icon.h"
+#include "window/program_style.h"
 
 #include <QAccessible>
 #include <QAction>

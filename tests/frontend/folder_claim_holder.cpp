@@ -3,7 +3,7 @@
 // it until its standard input ends or it is killed: a second process for the
 // claim's tests.
 
-#include "quillmark/frontend/folder_claim.h"
+#include "platform/folder_claim.h"
 
 #include <cstdio>
 

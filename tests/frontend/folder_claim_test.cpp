@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-#include "quillmark/frontend/folder_claim.h"
+#include "platform/folder_claim.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "test_support.h"
 
-#include "quillmark/frontend/delay.h"
+#include "settings/delay.h"
 
 #include <QAction>
 #include <QLineEdit>

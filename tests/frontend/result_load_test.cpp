@@ -3,8 +3,8 @@
 // transfer files after its read, and until it has, the load says a reader
 // runs, which is what keeps the next job's files from being written.
 
-#include "engine_job.h"
-#include "result_load.h"
+#include "job/engine_job.h"
+#include "job/result_load.h"
 #include "test_support.h"
 
 #include <QDir>

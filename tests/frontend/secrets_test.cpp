@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-#include "quillmark/frontend/clipboard.h"
+#include "platform/clipboard.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "test_support.h"
 
-#include "quillmark/frontend/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "quillmark/frontend/clipboard.h"
+#include "platform/clipboard.h"
 
 #include <QTimer>
 

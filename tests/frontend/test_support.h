@@ -1,10 +1,10 @@
 #pragma once
 
-#include "quillmark/frontend/about_box.h"
-#include "quillmark/frontend/dialogs.h"
-#include "quillmark/frontend/main_window.h"
-#include "quillmark/frontend/platform.h"
-#include "quillmark/frontend/qt_platform.h"
+#include "platform/platform.h"
+#include "platform/qt_platform.h"
+#include "window/about_box.h"
+#include "window/dialogs.h"
+#include "window/main_window.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,0 +1,35 @@
+#include "platform/system.h"
+
+#include <QProcess>
+
+#include <csignal>
+
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace quillmark::frontend::detail {
+
+// A program started here is a console program in its own process: it has no
+// window to minimise, and no window system gives it the focus.
+void startMinimisedAndUnfocused(QProcess&)
+{
+}
+
+void endWithThisProcess([[maybe_unused]] QProcess& process)
+{
+#ifdef __linux__
+    // An engine whose window was killed would otherwise go on and write its
+    // result into a folder that no window wipes any more. Runs in the child
+    // between fork and exec: system calls only.
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The window may have ended before the request was made.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+#endif
+}
+
+} // namespace quillmark::frontend::detail
