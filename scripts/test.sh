@@ -12,15 +12,37 @@
 # step runs; the command fails when one of them fails, when a test is skipped
 # or disabled, or when a session test (X11, or the zip's or the setup's under
 # wine) did not pass.
+#
+# Steps can be chosen by name, in any order; none given runs them all:
+#   format    the format check
+#   linux     the optimised build and its tests, the X11 session among them
+#   sanitize  the sanitizer build and its tests
+#   windows   the Windows build and every suite and session under wine
+#   fuzz      every fuzz target
+#   usage: scripts/test.sh [STEP...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh" windows
+all_steps=(format linux sanitize windows fuzz)
+chosen=("$@")
+[ ${#chosen[@]} -gt 0 ] || chosen=("${all_steps[@]}")
+for name in "${chosen[@]}"; do
+  if ! printf '%s\n' "${all_steps[@]}" | grep -qxF "$name"; then
+    echo "scripts/test.sh: no step named '$name' (the steps: ${all_steps[*]})" >&2
+    exit 2
+  fi
+done
+chosen_step() { printf '%s\n' "${chosen[@]}" | grep -qxF "$1"; }
+if chosen_step windows; then
+  bash "$root/scripts/deps.sh" windows
+else
+  bash "$root/scripts/deps.sh" test
+fi
 jobs=$(nproc)
 failed_steps=()
 
 # Qt for Windows, when it is not cached: built beside the Linux steps.
 qt_build=""
-if ! bash "$root/scripts/windows-qt.sh" --cached >/dev/null; then
+if chosen_step windows && ! bash "$root/scripts/windows-qt.sh" --cached >/dev/null; then
   echo "== Qt for Windows is not cached: building it beside the Linux steps (its progress shows among them)"
   nice -n 10 bash "$root/scripts/windows-qt.sh" >/dev/null &
   qt_build=$!
@@ -49,7 +71,7 @@ run_tests() { # build directory, then the session tests that must pass
   log=$(mktemp)
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 2>&1 | tee "$log" \
     || status=$?
-  if grep -q '^The following tests did not run:' "$log"; then
+  if grep -q '^The following tests did not run:' "$log" && ! only_root_tests_did_not_run "$dir" "$log"; then
     echo "tests that did not run count as failed (listed above)" >&2
     status=1
   fi
@@ -62,6 +84,23 @@ run_tests() { # build directory, then the session tests that must pass
   done
   rm -f "$log"
   return "$status"
+}
+
+# For a developer who is not root, the tests that skip themselves because
+# they need root (their output says "needs root") are reported as not run and
+# fail nothing; as root (CI) every test must run. True when every test that
+# did not run is such a test and the runner is not root.
+only_root_tests_did_not_run() { # build directory, ctest's log
+  [ "$(id -u)" -ne 0 ] || return 1
+  local name needs_root
+  needs_root=$(awk '/^[0-9]+\/[0-9]+ Test: / {name = $3} /needs root/ && name != "" {print name; name = ""}' \
+    "$1/Testing/Temporary/LastTest.log" | sort -u)
+  while read -r name; do
+    if ! grep -qxF "$name" <<<"$needs_root"; then
+      return 1
+    fi
+    echo "not run (needs root, which CI has): $name"
+  done < <(sed -n '/^The following tests did not run:/,/^$/p' "$2" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p')
 }
 
 build_and_test() { # build directory, then CMake options beyond the defaults
@@ -86,14 +125,15 @@ windows_build_and_test() {
   return "$status"
 }
 
-step "format of every C++ file" bash "$root/scripts/check-format.sh"
-step "optimised build and tests (build)" build_and_test "$root/build"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+chosen_step format && step "format of every C++ file" bash "$root/scripts/check-format.sh"
+chosen_step linux && step "optimised build and tests (build)" build_and_test "$root/build"
+chosen_step sanitize &&
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   step "sanitizer build and tests (build-sanitize)" build_and_test "$root/build-sanitize" \
     -DQUILLMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "Windows build and tests under wine (build-windows)" windows_build_and_test
-step "fuzz every reader and the engine" bash "$root/scripts/fuzz.sh" "${QUILLMARK_FUZZ_SECONDS:-40}"
+chosen_step windows && step "Windows build and tests under wine (build-windows)" windows_build_and_test
+chosen_step fuzz && step "fuzz every reader and the engine" bash "$root/scripts/fuzz.sh" "${QUILLMARK_FUZZ_SECONDS:-40}"
 
 if [ ${#failed_steps[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed_steps[@]}" >&2

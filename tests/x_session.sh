@@ -21,6 +21,29 @@ focus_main() {
 }
 # The bytes of a text as od shows them, for comparing texts with line ends.
 bytes_of() { od -An -c | tr -s ' '; }
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# The window a window manager names as its own on the root, or nothing.
+wm_check_window() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p'; }
+window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
+# A window manager runs: the check window the root names exists and names
+# itself, as the manager that set both keeps it.
+wm_ready() {
+    local check
+    check=$(wm_check_window)
+    [[ -n "$check" ]] && window_exists "$check" &&
+        [[ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')" == "$check" ]]
+}
+# Starts openbox and returns once it manages the screen, setting wm_pid. A
+# manager before it leaves its check window's name on the root when it ends,
+# and the server destroys that window only once its connection has closed:
+# until then the old name would pass for the new manager's, so the start
+# waits for the old window to be gone.
+start_window_manager() {
+    local previous
+    previous=$(wm_check_window)
+    [[ -z "$previous" ]] || wait_for bash -c "! xwininfo -id $previous" || return 1
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    wait_for wm_ready
+}
 is_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 is_not_above() { ! is_above "$1"; }

@@ -187,9 +187,7 @@ settled_geometry() {
     echo "$current"
 }
 if command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    wait_for wm_ready
+    start_window_manager
     (cd "$desktop_folder" && exec ./OrvaleQuillmark) &
     desktop_pid=$!
     if wait_for window_named 'Orvale Quillmark · Encode'; then
@@ -367,10 +365,9 @@ open_gate() { # gate
 }
 
 if command -v openbox >/dev/null && command -v xprop >/dev/null; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    jobs_wm=$!
+    start_window_manager
+    jobs_wm=$wm_pid
     jobs_pids+=("$jobs_wm")
-    wait_for wm_ready
 
     # A window with a job under way, and the window of another folder over it.
     first_folder=$(jobs_folder first)

@@ -47,7 +47,7 @@ struct stat statusOf(const fs::path& path)
 TEST_F(FileAccess, AFileOfAnotherOwnerIsReplacedNotWritten)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another owner takes root";
+        GTEST_SKIP() << "needs root: giving a file to another owner takes root";
     const fs::path path = m_folder / kKeyFileName;
     put(path, "theirs\n");
     ::chmod(path.c_str(), 0666);
