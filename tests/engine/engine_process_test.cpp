@@ -10,13 +10,14 @@
 #include "decode_model.h"
 #include "engine_fixture.h"
 #include "engine_program.h"
-#include "quillmark/engine/cipher.h"
-#include "whole_text_cipher.h"
-#include "whole_text_numbers.h"
+#include "run_model.h"
 
 using quillmark::testing::EngineFolder;
 using quillmark::testing::EngineRun;
 using quillmark::testing::modelDecode;
+using quillmark::testing::modelDigest;
+using quillmark::testing::modelEncode;
+using quillmark::testing::modelProduct;
 using quillmark::testing::runEngineIn;
 using quillmark::testing::textMode;
 
@@ -45,13 +46,24 @@ protected:
 
 const std::set<std::string> kTransferFiles = {"data.ect", "key.ect", "message.ect"};
 
-std::string referenceEncode(const std::string& raw, std::int32_t digest)
+// The expected output comes from the models of the file formats, which share
+// no code with the engine, so a fault in the engine's digest, cipher or number
+// form cannot make its own expectation.
+
+// One character's number as encoding writes it, without its blank.
+std::string modelNumber(char c, std::int32_t digest)
 {
-    std::string out;
-    for (const char c : textMode(raw))
-        out += quillmark::testing::formatProduct(quillmark::encodeCharacter(static_cast<unsigned char>(c), digest))
-            + ' ';
-    return out;
+    const auto code = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+    return modelProduct(static_cast<std::int32_t>(code * static_cast<std::uint32_t>(digest)));
+}
+
+TEST_F(EngineProcess, EncodesAShortTextAsWrittenOutByHand)
+{
+    // The digest of "k" is 32 + (107 + 32) = 171; A is 65, b 98, a line end 10.
+    put("key.ect", " 0 \r\nk\r\n");
+    put("data.ect", "Ab\r\n");
+    EXPECT_EQ(runEngine(), 0);
+    EXPECT_EQ(read("message.ect"), "11115 16758 1710 ");
 }
 
 TEST_F(EngineProcess, EncodesAndDecodesEveryByteSilently)
@@ -66,7 +78,7 @@ TEST_F(EngineProcess, EncodesAndDecodesEveryByteSilently)
     EXPECT_EQ(runEngine(), 0);
     EXPECT_EQ(m_console, "");
     const std::string numbers = read("message.ect");
-    EXPECT_EQ(numbers, referenceEncode(text, quillmark::testing::compute_key_digest("k")));
+    EXPECT_EQ(numbers, modelEncode(text, modelDigest("k")));
 
     put("key.ect", " 1 \r\nk\r\n");
     put("data.ect", numbers);
@@ -117,13 +129,13 @@ TEST_F(EngineProcess, LargeInputsAgreeWithTheStraightforwardReading)
         text.replace(boundary - 1, 2, "\r\n");
     text.replace((std::size_t{3} << 20) - 1, 2, "\rx");
     const std::string key = "a longer key \xFF";
-    const auto digest = quillmark::testing::compute_key_digest(key);
+    const auto digest = modelDigest(key);
 
     put("key.ect", " 0 \r\n" + key + "\r\n");
     put("data.ect", text + "\x1a trailing bytes never read");
     EXPECT_EQ(runEngine(), 0);
     const std::string numbers = read("message.ect");
-    EXPECT_EQ(numbers, referenceEncode(text, digest));
+    EXPECT_EQ(numbers, modelEncode(text, digest));
 
     // Numbers of every form, blank-separated and not, across the buffers.
     std::string mixed = numbers;
@@ -145,15 +157,14 @@ namespace {
 TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheModel)
 {
     const std::string key = "Quill&Ink-42";
-    const auto digest = quillmark::testing::compute_key_digest(key);
+    const auto digest = modelDigest(key);
     for (const unsigned mix : {1u, 2u, 3u, 4u, 5u, 6u}) {
         std::mt19937 random(mix);
         std::string numbers;
         while (numbers.size() < 2'500'000) {
             const auto pick = random() % 1000;
             if (pick < 850) { // one of a few dozen products, as encoded text is
-                numbers += quillmark::testing::formatProduct(
-                    quillmark::encodeCharacter(static_cast<unsigned char>("etaoin shrdlu\n"[random() % 14]), digest));
+                numbers += modelNumber("etaoin shrdlu\n"[random() % 14], digest);
             } else if (pick < 900) { // a number not seen before
                 numbers += std::to_string(static_cast<int>(random() % 2000000) - 1000000);
             } else if (pick < 950) { // a form read the long way
@@ -166,8 +177,7 @@ TEST_F(EngineProcess, DecodingAnyMixOfNumbersAgreesWithTheModel)
         // A NUL byte ends decoding wherever it falls: at the end of a token
         // that came many times before, inside it, alone.
         if (mix >= 4) {
-            const std::string common
-                = ' ' + quillmark::testing::formatProduct(quillmark::encodeCharacter('e', digest)) + ' ';
+            const std::string common = ' ' + modelNumber('e', digest) + ' ';
             const std::size_t end = numbers.find(common, random() % numbers.size() / 2) + common.size() - 1;
             numbers.insert(mix == 4 ? end
                     : mix == 5      ? end - 1

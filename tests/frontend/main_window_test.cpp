@@ -96,7 +96,8 @@ void MainWindowTest::controls()
     MainWindow& window = fixture.open();
     auto* widget = window.findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+    // The kind of control: a class of the window's own may stand for it.
+    QVERIFY2(widget->inherits(className.toLatin1().constData()), widget->metaObject()->className());
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->isVisible(), shown);
     if (auto* button = qobject_cast<QPushButton*>(widget))

@@ -22,15 +22,18 @@ private slots:
     void trim();
     void keepOnTopKeepsTheNativeWindow();
     void screenAreas();
+#ifdef QUILLMARK_CLIPBOARD_HOLDER_FILE
+    // Only Windows lets a program hold the clipboard; elsewhere there is
+    // nothing that could make it busy.
     void clipboardBusyWhileAnotherProgramHoldsIt();
+#endif
 };
 
+#ifdef QUILLMARK_CLIPBOARD_HOLDER_FILE
 void PlatformTest::clipboardBusyWhileAnotherProgramHoldsIt()
 {
     QtPlatform platform;
     QCOMPARE(platform.clipboardIsBusy(), false);
-#ifdef QUILLMARK_CLIPBOARD_HOLDER_FILE
-    // Only Windows lets a program hold the clipboard.
     QProcess holder;
     holder.start(QString::fromUtf8(QUILLMARK_CLIPBOARD_HOLDER_FILE));
     QVERIFY(holder.waitForReadyRead(20000));
@@ -39,8 +42,8 @@ void PlatformTest::clipboardBusyWhileAnotherProgramHoldsIt()
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(20000));
     QCOMPARE(platform.clipboardIsBusy(), false);
-#endif
 }
+#endif
 
 void PlatformTest::startProgramRefuses_data()
 {

@@ -38,6 +38,8 @@ public:
 // drag takes out is the exact characters the selection stands for: those of
 // the result the box's feed holds, if it has one.
 class TextBox final : public QTextEdit {
+    Q_OBJECT
+
 public:
     using QTextEdit::QTextEdit;
 
