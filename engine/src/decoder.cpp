@@ -10,6 +10,7 @@
 #include "quillmark/engine/cipher.h"
 #include "quillmark/engine/number_scanner.h"
 #include "quillmark/file_access.h"
+#include "quillmark/written_file.h"
 
 namespace quillmark {
 
@@ -83,7 +84,7 @@ public:
             m_output.reset();
         }
         if (m_message)
-            complete = std::fclose(m_message.release()) == 0 && complete;
+            complete = closeWrittenFile(m_message.release()) && complete;
         return complete;
     }
 

@@ -9,6 +9,7 @@
 #include "quillmark/engine/encoder.h"
 #include "quillmark/engine/key_file.h"
 #include "quillmark/engine/text_reader.h"
+#include "quillmark/written_file.h"
 
 namespace quillmark {
 
@@ -23,7 +24,7 @@ StreamRunOutcome encodeData(TextModeReader& data, std::int32_t digest, const std
     if (!message)
         return {ResultCode::ResultNotWritable};
     const bool written = writeProducts(first, data, digest, message.get());
-    const bool closed = std::fclose(message.release()) == 0;
+    const bool closed = closeWrittenFile(message.release());
     return {std::nullopt, written && closed};
 }
 
@@ -43,7 +44,10 @@ void write_result_code(const std::filesystem::path& folder, ResultCode code)
 {
     std::string line(resultCodeText(code));
     line += kLineEnd;
-    static_cast<void>(writeTransferFile(folder, kMessageFileName, line));
+    // Part of a code is neither a code nor a result: where the line does not
+    // get there whole, the file is left empty.
+    if (!writeTransferFile(folder, kMessageFileName, line))
+        static_cast<void>(writeTransferFile(folder, kMessageFileName, {}));
 }
 
 StreamRunOutcome runOverStreams(TextModeReader& key, const std::function<TextModeReader*()>& openData,
@@ -83,7 +87,7 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
     // message.ect is never the file being read: a name that shares its file
     // with another (a link, a second name) is replaced by a file of its own
     // before anything is written. The result is written as the input is read.
-    const auto code = run_engine(
+    const StreamRunOutcome outcome = runOverStreams(
         keyReader,
         [&]() -> TextModeReader* {
             dataFile.reset(openFileForReading(folder / kDataFileName));
@@ -92,6 +96,9 @@ std::optional<ResultCode> run_engine(const std::filesystem::path& folder)
             return &data.emplace(dataFile.get());
         },
         [&] { return openTransferFileForWriting(folder / kMessageFileName); });
+    // A result cut short (a full disk) would pass for a whole one: it is
+    // replaced by the code, which fits where the result did not.
+    const std::optional<ResultCode> code = outcome.resultComplete ? outcome.code : ResultCode::ResultNotWritable;
     if (code)
         write_result_code(folder, *code);
     return code;

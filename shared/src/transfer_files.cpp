@@ -1,5 +1,7 @@
 #include "quillmark/transfer_files.h"
 
+#include "quillmark/written_file.h"
+
 namespace quillmark {
 
 namespace {
@@ -75,8 +77,7 @@ bool writeTransferFile(const std::filesystem::path& folder, std::string_view nam
     if (file == nullptr)
         return false;
     const bool written = writeAll(file, bytes);
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    return closeWrittenFile(file) && written;
 }
 
 bool reset_transfer_file(const std::filesystem::path& folder, std::string_view name)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -10,7 +13,9 @@
 #include "decode_model.h"
 #include "engine_fixture.h"
 #include "engine_program.h"
+#include "quillmark/transfer_files.h"
 #include "run_model.h"
+#include "write_failure.h"
 
 using quillmark::testing::EngineFolder;
 using quillmark::testing::EngineRun;
@@ -18,8 +23,11 @@ using quillmark::testing::modelDecode;
 using quillmark::testing::modelDigest;
 using quillmark::testing::modelEncode;
 using quillmark::testing::modelProduct;
+using quillmark::testing::ResultWriteFailure;
 using quillmark::testing::runEngineIn;
 using quillmark::testing::textMode;
+using quillmark::testing::WriteFailureRow;
+using quillmark::testing::WriteFailureSetup;
 
 namespace {
 
@@ -103,17 +111,41 @@ TEST_F(EngineProcess, MissingDataFile)
     EXPECT_EQ(read("message.ect"), "#error1\r\n");
 }
 
-TEST_F(EngineProcess, UncreatableResultWritesNothing)
+// A result the engine cannot write whole never stays as one: message.ect holds
+// the code of an unwritable result, or nothing when not even that fits; the
+// exit status is that code's, as the command line's for a failed write.
+TEST_P(ResultWriteFailure, EndsWithCode5AndNoPartOfTheResult)
 {
-    put("key.ect", " 0 \r\nk\r\n");
-    put("data.ect", "hello\r\n");
-    std::filesystem::create_directory(m_folder / "message.ect");
-    EXPECT_EQ(runEngine(), 5);
-    EXPECT_EQ(m_console, "");
-    EXPECT_EQ(files(), kTransferFiles);
-    EXPECT_TRUE(std::filesystem::is_empty(m_folder / "message.ect"));
-    EXPECT_EQ(read("data.ect"), "hello\r\n");
+    m_setup.folder = m_folder;
+    const std::optional<EngineRun> run = GetParam().run(m_setup);
+    if (!run)
+        GTEST_SKIP() << m_setup.notRunnable;
+    EXPECT_EQ(run->exitStatus, static_cast<int>(quillmark::ResultCode::ResultNotWritable));
+    EXPECT_EQ(run->console, "");
+    const std::filesystem::path message = m_setup.folder / "message.ect";
+    if (const std::optional<std::string>& expected = GetParam().message) {
+        ASSERT_TRUE(std::filesystem::is_regular_file(message));
+        std::ifstream in(message, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *expected);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_directory(message) && std::filesystem::is_empty(message));
+    }
 }
+
+// The rows every platform can make; the others add theirs.
+const WriteFailureRow kWriteFailureRows[] = {
+    {"ResultNameIsAFolder",
+        [](WriteFailureSetup& s) -> std::optional<EngineRun> {
+            s.put("key.ect", quillmark::testing::kFailureEncodeKey);
+            s.put("data.ect", "hello\r\n");
+            std::filesystem::create_directory(s.folder / "message.ect");
+            return runEngineIn(s.folder);
+        },
+        std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, ResultWriteFailure, ::testing::ValuesIn(kWriteFailureRows),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Several megabytes, so that CR LF pairs, numbers and byte 26 fall across the
 // engine's read buffers, compared with the straightforward reading.

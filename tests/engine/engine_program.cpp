@@ -39,6 +39,17 @@ EngineRun runEngineIn(const std::filesystem::path& folder)
     return run;
 }
 
+#ifndef _WIN32
+EngineRun runEngineWithFileSizeLimit(const std::filesystem::path& folder, std::uint64_t bytes)
+{
+    const std::filesystem::path console = beside(folder, ".console");
+    EngineRun run;
+    run.exitStatus = detail::runEngineWithConsole(folder, console, bytes);
+    run.console = takeFile(console);
+    return run;
+}
+#endif
+
 CommandRun runEngineCommand(const std::filesystem::path& folder, const CommandSetup& setup)
 {
     const std::filesystem::path output = beside(folder, ".stdout");

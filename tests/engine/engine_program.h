@@ -3,6 +3,7 @@
 // Runs the built engine as a black box, as the window program starts it, in
 // each platform's own way (engine_program_posix.cpp, engine_program_win32.cpp).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,13 @@ struct EngineRun {
 // so that an engine waiting on a FIFO fails its test instead of hanging it.
 // Its console output is kept in a file beside the folder, not in it.
 [[nodiscard]] EngineRun runEngineIn(const std::filesystem::path& folder);
+
+#ifndef _WIN32
+// As runEngineIn, with no file the engine writes allowed to grow past `bytes`:
+// a write beyond fails (EFBIG) as on a full disk, and the signal that would
+// end the engine there is ignored.
+[[nodiscard]] EngineRun runEngineWithFileSizeLimit(const std::filesystem::path& folder, std::uint64_t bytes);
+#endif
 
 // A run of the engine's command line: its arguments, what it reads on standard
 // input (a file; nothing: an empty input) and the value of QUILLMARK_KEY
@@ -51,6 +59,12 @@ namespace detail {
 // standard output and error going to the new file `console`; returns its exit
 // status, or kKilled.
 int runEngineWithConsole(const std::filesystem::path& folder, const std::filesystem::path& console);
+
+#ifndef _WIN32
+// runEngineWithConsole with the file size limit of runEngineWithFileSizeLimit.
+int runEngineWithConsole(
+    const std::filesystem::path& folder, const std::filesystem::path& console, std::uint64_t fileSizeLimit);
+#endif
 
 // The platform's step of runEngineCommand: standard output and error go to
 // the new files `output` and `errors`.

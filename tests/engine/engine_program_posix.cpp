@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +36,9 @@ int waitFor(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : kKilled;
 }
 
-} // namespace
-
-int runEngineWithConsole(const std::filesystem::path& folder, const std::filesystem::path& console)
+// Starts the engine in `folder`, and with a file size limit when one is given.
+int startWithConsole(const std::filesystem::path& folder, const std::filesystem::path& console,
+    std::optional<std::uint64_t> fileSizeLimit)
 {
     // Everything the child needs is ready before fork(): between fork() and
     // exec() it calls only what is safe there.
@@ -48,6 +50,14 @@ int runEngineWithConsole(const std::filesystem::path& folder, const std::filesys
         const int output = ::open(consoleName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (nothing < 0 || output < 0 || ::chdir(folderName.c_str()) != 0)
             ::_exit(127);
+        if (fileSizeLimit) {
+            // An ignored signal stays ignored across exec().
+            const struct rlimit limit {
+                static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)
+            };
+            if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+        }
         ::dup2(nothing, 0);
         ::dup2(output, 1);
         ::dup2(output, 2);
@@ -55,6 +65,19 @@ int runEngineWithConsole(const std::filesystem::path& folder, const std::filesys
         ::_exit(127);
     }
     return waitFor(child);
+}
+
+} // namespace
+
+int runEngineWithConsole(const std::filesystem::path& folder, const std::filesystem::path& console)
+{
+    return startWithConsole(folder, console, std::nullopt);
+}
+
+int runEngineWithConsole(
+    const std::filesystem::path& folder, const std::filesystem::path& console, std::uint64_t fileSizeLimit)
+{
+    return startWithConsole(folder, console, fileSizeLimit);
 }
 
 int runEngineCommandWith(const std::filesystem::path& folder, const CommandSetup& setup,

@@ -3,6 +3,7 @@
 // window, copied from the box by hand as they are, and replaced whole by the
 // next job's result.
 
+#include "platform/clipboard.h"
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
 #include "quillmark/richtext/rich_text_reader.h"
@@ -303,9 +304,17 @@ void LargeResultTest::handCopyIsTheResultsOwnText()
 
     QCOMPARE(clipboardText().size(), expected.size());
     QVERIFY(clipboardText() == expected);
+    // A decoded result is a secret: its copy carries the system's hints for
+    // one (secrets_test states them), whatever else it holds.
+    QStringList expectedFormats = formats;
+    for (const QString& format :
+        clipboardData(CompactText(QStringLiteral("x")), true, systemClipboardConventions())->formats())
+        if (!expectedFormats.contains(format))
+            expectedFormats.append(format);
+    expectedFormats.sort();
     QStringList offered = QGuiApplication::clipboard()->mimeData()->formats();
     offered.sort();
-    QCOMPARE(offered, formats);
+    QCOMPARE(offered, expectedFormats);
 }
 
 // Half a million empty lines are taller than Qt can lay out (past

@@ -4,9 +4,14 @@
 #include "test_support.h"
 
 #include "settings/delay.h"
+#include "window/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +29,7 @@ private slots:
     void delayDialog();
     void delayDialogAsksWithTheCurrentDelay();
     void delayDialogUsesTheSystemDecimalSeparator();
+    void delayDialogShowsItsWholeTitle();
     void delaySecondsText_data();
     void delaySecondsText();
 
@@ -116,6 +122,40 @@ void OptionsTest::delayDialogUsesTheSystemDecimalSeparator()
     QCOMPARE(fixture.dialogs.questions[1].title, QStringLiteral("Interval is now of: 2,5 seconds"));
     QCOMPARE(fixture.dialogs.questions[1].defaultAnswer, QStringLiteral("2,5"));
     QCOMPARE(window.delay(), 60500);
+}
+
+// The box Qt draws, shown offscreen: as wide as its title in the title bar's
+// font, bold, and the room of a title bar's buttons.
+void OptionsTest::delayDialogShowsItsWholeTitle()
+{
+    const QString title = QStringLiteral("Interval is now of: 60.5 seconds");
+    QString shownTitle;
+    int shownWidth = 0;
+    int button = 0;
+    QTimer look;
+    look.setInterval(10);
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        look.stop();
+        shownTitle = box->windowTitle();
+        shownWidth = box->width();
+        button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        box->reject();
+    });
+    look.start();
+    QtDialogs dialogs;
+    QCOMPARE(dialogs.inputBox(nullptr, QStringLiteral("Enter the new Interval in seconds"), title, "60.5"), QString());
+
+    QCOMPARE(shownTitle, title);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int titleWidth = QFontMetrics(font).horizontalAdvance(title);
+    QVERIFY(button > 0);
+    // Close, minimise, maximise and the window's icon at the least.
+    QVERIFY2(shownWidth >= titleWidth + 4 * button,
+        qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(shownWidth).arg(titleWidth)));
 }
 
 void OptionsTest::delaySecondsText_data()

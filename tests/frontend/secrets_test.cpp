@@ -40,6 +40,8 @@ private slots:
     void clearingLeavesNothingToUndo();
     void decodedResultIsOfferedAsASecret_data();
     void decodedResultIsOfferedAsASecret();
+    void handCopyOfADecodedResultIsASecret_data();
+    void handCopyOfADecodedResultIsASecret();
     void secretHintsOfEachSystem_data();
     void secretHintsOfEachSystem();
 };
@@ -141,6 +143,68 @@ void SecretsTest::decodedResultIsOfferedAsASecret()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->toPlainText(), text);
+}
+
+void SecretsTest::handCopyOfADecodedResultIsASecret_data()
+{
+    QTest::addColumn<EngineMode>("mode");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("copyBy");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("secret");
+
+    QTest::newRow("decoded text, Ctrl+C") << EngineMode::Decode << QByteArray("plain words\r\n") << "Ctrl+C"
+                                          << "plain words\n"
+                                          << true;
+    QTest::newRow("decoded text, the context menu's Copy")
+        << EngineMode::Decode << QByteArray("plain words\r\n") << "Copy"
+        << "plain words\n"
+        << true;
+    QTest::newRow("encoded numbers, Ctrl+C") << EngineMode::Encode << QByteArray("1710 ") << "Ctrl+C"
+                                             << "1710 " << false;
+}
+
+// A copy the user makes from the lower box, Auto Send off, through the real
+// clipboard: the same hints as Auto Send's copy of the same result.
+void SecretsTest::handCopyOfADecodedResultIsASecret()
+{
+    QFETCH(EngineMode, mode);
+    QFETCH(QByteArray, result);
+    QFETCH(QString, copyBy);
+    QFETCH(QString, text);
+    QFETCH(bool, secret);
+
+    WindowFixture fixture;
+    fixture.open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    JobDriver job(fixture, mode);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
+    QVERIFY(job.finish());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    text1->setFocus();
+    text1->selectAll();
+    if (copyBy == u"Ctrl+C")
+        QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+    else
+        text1->copy();
+
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(offered != nullptr);
+    QCOMPARE(offered->text(), text);
+    if (kThisSystem == ClipboardConventions::Freedesktop) {
+        QCOMPARE(offered->hasFormat(kPasswordManagerHint), secret);
+        if (secret)
+            QCOMPARE(offered->data(kPasswordManagerHint), QByteArray("secret"));
+    }
+    const std::unique_ptr<QMimeData> expected = clipboardData(text, secret, kThisSystem);
+    QStringList formats = offered->formats();
+    formats.sort();
+    QStringList expectedFormats = expected->formats();
+    expectedFormats.sort();
+    QCOMPARE(formats, expectedFormats);
 }
 
 void SecretsTest::secretHintsOfEachSystem_data()

@@ -4,6 +4,7 @@
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/engine/key_check.h"
+#include "quillmark/engine/round_trip.h"
 #include "quillmark/richtext/rich_text_reader.h"
 
 #include <limits>
@@ -39,6 +40,27 @@ bool EngineJob::writeInput(const QString& text, const QString& key) const
     const QByteArray keyBytes = m_codec.encode(key);
     const bool keyFile = writeTransferFile(m_folder, kKeyFileName, keyFileContents(m_mode, asView(keyBytes)));
     return data && keyFile;
+}
+
+bool EngineJob::keyTooLongFor(const QString& text, const QString& key) const
+{
+    if (m_mode != EngineMode::Encode)
+        return false;
+    const std::optional<std::int32_t> digest = keyFileDigest(keyFileContents(m_mode, asView(m_codec.encode(key))));
+    if (!digest)
+        return false; // the engine answers #error4
+    const RoundTrip roundTrip(*digest);
+    if (!roundTrip.changesAny())
+        return false;
+    // The characters as the engine reads data.ect: up to an end-of-file mark,
+    // a line break as one code 10, and the line end written after the text
+    // unless the mark comes before it.
+    const qsizetype end = text.indexOf(QChar(0x1A));
+    const QByteArray bytes = m_codec.encode(end < 0 ? text : text.left(end));
+    const auto changes = [&roundTrip](std::string_view characters) {
+        return roundTrip.firstChange(std::span<const char>(characters.data(), characters.size())).has_value();
+    };
+    return changes(asView(bytes)) || (end < 0 && changes("\n"));
 }
 
 Collected EngineJob::collect(const std::atomic<bool>& stop) const
@@ -134,6 +156,12 @@ QString unreadResultNotice(FileRead read)
         return QStringLiteral("The result could not be read: reading message.ect failed. Start the job again.");
     }
     return {};
+}
+
+QString keyTooLongNotice()
+{
+    return QStringLiteral("This key is too long for some characters of this text: decoded, they would come back "
+                          "as other characters. Use a shorter key.");
 }
 
 } // namespace quillmark::frontend

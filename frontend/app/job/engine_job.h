@@ -58,6 +58,13 @@ public:
     // were written whole.
     [[nodiscard]] bool writeInput(const QString& text, const QString& key) const;
 
+    // Whether an encode of `text` with `key` would come back changed when its
+    // numbers are decoded: the key is long enough that some character's
+    // product reaches 1000000 and is written rounded toward zero (or wraps
+    // around), as the engine would read the files writeInput writes. Looks at
+    // the text only for keys that long. False for a decode job.
+    [[nodiscard]] bool keyTooLongFor(const QString& text, const QString& key) const;
+
     // Reads message.ect and, after a decode, checks the numbers against the
     // key, both as the engine read them from key.ect and data.ect; then wipes
     // key.ect, data.ect and message.ect, each attempted whatever the others
@@ -90,5 +97,8 @@ bool wipeTransferFiles(const std::filesystem::path& folder);
 
 // What the notice line says of a result file that could not be read.
 [[nodiscard]] QString unreadResultNotice(FileRead read);
+
+// What the notice line says when keyTooLongFor holds.
+[[nodiscard]] QString keyTooLongNotice();
 
 } // namespace quillmark::frontend

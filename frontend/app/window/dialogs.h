@@ -21,7 +21,11 @@ public:
         = 0;
 };
 
-// The boxes as Qt draws them.
+// The width `window` needs for a window manager to show `title` whole in its
+// title bar, beside the bar's buttons.
+[[nodiscard]] int titleBarWidth(const QWidget& window, const QString& title);
+
+// The boxes as Qt draws them; the input box is wide enough for its whole title.
 class QtDialogs final : public Dialogs {
 public:
     void messageBox(QWidget* parent, const QString& title, const QString& text) override;

@@ -50,6 +50,13 @@ bool isEnter(const QKeyEvent& event)
         && (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
+// Said as the job starts: its result is sent on before anyone decodes it.
+void sayIfTheKeyIsTooLong(NoticeLine& notice, const EngineJob& job, const QString& text, const QString& key)
+{
+    if (job.keyTooLongFor(text, key))
+        notice.say(NoticeTopic::Job, keyTooLongNotice());
+}
+
 } // namespace
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, Controls controls, QWidget* parent)
@@ -372,6 +379,7 @@ void MainWindow::runEngine(EngineMode mode, const QString& text, const QString& 
                 .arg(QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()))));
         return;
     }
+    sayIfTheKeyIsTooLong(*m_notice, job(mode), text, key);
     if (mode == EngineMode::Decode)
         m_feed->clear();
     jobButton(mode)->setEnabled(false);

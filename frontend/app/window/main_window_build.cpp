@@ -80,6 +80,8 @@ void MainWindow::buildControls()
     m_text1 = text1;
     m_feed = std::make_unique<ResultFeed>(*text1);
     text1->setFeed(m_feed.get());
+    // Decode mode's results are the messages, which Auto Send hands on as secrets.
+    text1->setHoldsSecret([this] { return !m_command1->isHidden(); });
     connect(m_feed.get(), &ResultFeed::shownInPart, this,
         [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
     // A result still read when the box changes is not shown over the change.

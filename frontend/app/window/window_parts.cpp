@@ -76,7 +76,8 @@ QMimeData* TextBox::createMimeDataFromSelection() const
     const CompactText text
         = m_feed != nullptr ? m_feed->textAt(from, to) : CompactText(richtext::boxText(*document(), from, to));
     // Data that shares the result's own text, as the clipboard's does when a job hands it on.
-    std::unique_ptr<QMimeData> copy = clipboardData(text, false, systemClipboardConventions());
+    const bool secret = m_holdsSecret && m_holdsSecret();
+    std::unique_ptr<QMimeData> copy = clipboardData(text, secret, systemClipboardConventions());
     // A formatted result keeps its looks for the programs that take them.
     if (m_feed != nullptr && m_feed->showsRichText())
         copy->setHtml(QTextDocumentFragment(cursor).toHtml());

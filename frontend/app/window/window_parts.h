@@ -8,6 +8,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class QPushButton;
 class QTimer;
 
@@ -45,6 +48,10 @@ public:
 
     // The feed that shows results in this box; it must outlive the box's use.
     void setFeed(const ResultFeed* feed) { m_feed = feed; }
+    // Asked at each copy and drag: whether the box holds a secret, whose copies
+    // then carry the clipboard hints for one (clipboardData), as the window's
+    // own hand-on of the same result does.
+    void setHoldsSecret(std::function<bool()> holdsSecret) { m_holdsSecret = std::move(holdsSecret); }
 
     QVariant loadResource(int type, const QUrl& name) override;
 
@@ -55,6 +62,7 @@ protected:
 
 private:
     const ResultFeed* m_feed = nullptr;
+    std::function<bool()> m_holdsSecret;
 };
 
 // The application title, the title of its message boxes.

@@ -13,11 +13,14 @@
 
 namespace quillmark {
 
-// Overwrites message.ect in `folder` with the code's text and CR LF. When the
-// file cannot be opened, nothing happens.
+// Overwrites message.ect in `folder` with the code's text and CR LF; where
+// that line cannot be written whole, the file is left empty. When the file
+// cannot be opened, nothing happens.
 void write_result_code(const std::filesystem::path& folder, ResultCode code);
 
-// The whole run; returns the result code it wrote, or nothing on success. An
+// The whole run; returns the result code it wrote, or nothing on success. A
+// result that could be created but not written whole, flushed and closed is
+// replaced by "#error5" (ResultNotWritable). An
 // empty `folder` means the working directory, where the files are opened by
 // their bare names.
 std::optional<ResultCode> run_engine(const std::filesystem::path& folder = {});
@@ -34,8 +37,8 @@ std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<Te
 
 // What a run over streams came to: the code of a failure, and whether every
 // byte of the result reached the file `openMessage` gave, which closed
-// without error. The window's run writes no code for a result cut short (a
-// full disk): message.ect holds what reached it. The command line tells it.
+// without error. The run over the transfer files replaces a result cut short
+// (a full disk) by "#error5" and returns that code; the command line tells it.
 struct StreamRunOutcome {
     std::optional<ResultCode> code;
     bool resultComplete = true;
