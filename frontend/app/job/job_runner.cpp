@@ -1,11 +1,13 @@
 #include "job/job_runner.h"
 
+#include "job/folder_state.h"
 #include "job/job_notices.h"
 #include "job/result_load.h"
 #include "platform/clipboard.h"
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 #include <QVariant>
@@ -75,6 +77,9 @@ void JobRunner::start(EngineMode mode, const QString& text, const QString& key)
     // A load still under way would hand the last job's result on, and an
     // engine of the job's last start would write over this one's result.
     drop();
+    // What a job left in the files goes before the next one writes there.
+    if (m_unwiped && !m_load->readerRunning())
+        sayWipe(wipe());
     if (m_load->readerRunning()) {
         // The reader of a result dropped wipes the files as it stops, between
         // two pieces of its file; this job's files are written after that.
@@ -90,17 +95,22 @@ void JobRunner::start(EngineMode mode, const QString& text, const QString& key)
 void JobRunner::writeAndRun(EngineMode mode, const QString& text, const QString& key)
 {
     m_running = mode;
+    // A number of an encode's result takes up to 14 bytes ("-1.23457e+006 "),
+    // a decode's character at most the number it came from.
+    const auto input = static_cast<std::uintmax_t>(text.size()) + 16;
+    m_needed = mode == EngineMode::Encode ? 14 * input : input;
     if (!job(mode).writeInput(text, key)) {
         // Nothing for the engine to work on; what was written goes at once.
-        static_cast<void>(wipe());
-        fail(mode, notices::inputNotWritten());
+        sayWipe(wipe());
+        fail(mode, notices::inputNotWritten(folderTrouble(m_folder, input)));
         return;
     }
     emit inputWritten(mode);
     m_engine = m_platform.startProgram(m_enginePath, QDir(m_folder).absolutePath());
     if (m_engine == nullptr) {
-        static_cast<void>(wipe());
-        fail(mode, notices::engineNotStarted());
+        sayWipe(wipe());
+        const QFileInfo engine(m_enginePath);
+        fail(mode, notices::engineNotStarted(engine.isFile(), engine.isExecutable()));
         return;
     }
     emit started(mode);
@@ -113,14 +123,14 @@ void JobRunner::finish(EngineMode mode)
     timer(mode)->stop();
     m_running = mode;
     if (m_engine == nullptr || m_engine->state() == QProcess::NotRunning) {
-        collect(mode);
+        collect(mode, engineEndOf(m_engine.get()));
         return;
     }
     QProcess* engine = m_engine.get();
-    connect(engine, &QProcess::finished, this, [this, mode] { collect(mode); });
+    connect(engine, &QProcess::finished, this, [this, mode, engine] { collect(mode, engineEndOf(engine)); });
     connect(engine, &QProcess::errorOccurred, this, [this, mode](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            collect(mode);
+            collect(mode, {});
     });
     QTimer::singleShot(kEngineGrace, this, [this, mode, engine = QPointer<QProcess>(engine)] {
         // Ended, by itself or with its job, since.
@@ -128,21 +138,21 @@ void JobRunner::finish(EngineMode mode)
             return;
         // Past all reason: the engine is ended, and what it left is no result.
         endEngine();
-        static_cast<void>(wipe());
+        sayWipe(wipe());
         fail(mode, notices::engineTooSlow(kEngineGrace / 1000));
     });
 }
 
-void JobRunner::collect(EngineMode mode)
+void JobRunner::collect(EngineMode mode, EngineEnd end)
 {
     // The file is read and decoded, and the files wiped, off the window's
     // thread; the window goes on answering meanwhile, and the result comes
     // back once, on a later turn.
     m_load->start([job = job(mode)](const std::atomic<bool>& stop) { return job.collect(stop); },
-        [this, mode](std::optional<Collected> collected) { take(mode, std::move(collected)); });
+        [this, mode, end](std::optional<Collected> collected) { take(mode, end, std::move(collected)); });
 }
 
-void JobRunner::take(EngineMode mode, std::optional<Collected> collected)
+void JobRunner::take(EngineMode mode, EngineEnd end, std::optional<Collected> collected)
 {
     JobAnswer answer;
     answer.mode = mode;
@@ -154,13 +164,25 @@ void JobRunner::take(EngineMode mode, std::optional<Collected> collected)
         return;
     }
     answer.wiped = collected->wiped;
+    sayWipe(collected->wiped);
+    // An engine that did not end its run leaves no result, whatever
+    // message.ect holds: a part of one, or the last job's line end.
+    if (const EngineVerdict verdict = verdictOn(end, *collected); verdict != EngineVerdict::Result) {
+        answer.kind = JobAnswer::Kind::Failed;
+        answer.notice = notices::noResult(verdict, end.status,
+            verdict == EngineVerdict::ResultNotWritten ? folderTrouble(m_folder, m_needed) : FolderTrouble::None);
+        this->answer(std::move(answer));
+        return;
+    }
     switch (collected->kind) {
     case Collected::Kind::Unread:
         answer.kind = JobAnswer::Kind::Failed;
-        answer.notice = notices::resultUnread(collected->read);
+        answer.notice = notices::resultUnread(collected->read, folderTrouble(m_folder, 0));
         break;
     case Collected::Kind::Plain:
         answer.kind = JobAnswer::Kind::Plain;
+        if (holdsResultCode(*collected, ResultCode::ResultNotWritable))
+            answer.notice = notices::resultNotWritable(folderTrouble(m_folder, m_needed));
         answer.text = std::move(collected->text);
         break;
     case Collected::Kind::RichText:
@@ -218,7 +240,17 @@ void JobRunner::dropResult()
 bool JobRunner::dropThenWipe()
 {
     drop();
-    return wipe();
+    const bool wiped = wipe();
+    sayWipe(wiped);
+    return wiped;
+}
+
+void JobRunner::sayWipe(bool wiped)
+{
+    // Said when it fails, and again when it no longer does.
+    if (!wiped || m_unwiped)
+        emit unwiped(wiped ? QString() : notices::unwiped(unwipedFiles(m_folder), folderTrouble(m_folder, 0)));
+    m_unwiped = !wiped;
 }
 
 bool JobRunner::wipe()

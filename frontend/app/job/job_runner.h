@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/engine_end.h"
 #include "job/engine_job.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
@@ -107,7 +108,9 @@ public:
     void dropResult();
     // drop(), then wipes the transfer files: nothing of a job touches them
     // after the wipe (a dropped reader still wipes as it stops, which only
-    // repeats this). True when all three hold CR LF.
+    // repeats this). True when all three hold CR LF. A wipe that fails, here
+    // or after a job's result was read, is said with unwiped(), and tried
+    // again at the next start.
     [[nodiscard]] bool dropThenWipe();
 
     // The hidden field whose kClipTextProperty takes each result handed on.
@@ -136,15 +139,20 @@ signals:
     void answered(const JobAnswer& answer);
     // The result handed on last is not on the clipboard: another program held it throughout.
     void clipboardRefused(const QString& notice);
+    // A wipe failed: `notice` says what is left where, empty when nothing
+    // of a job is left. Said at every wipe: an empty notice once one succeeds.
+    void unwiped(const QString& notice);
 
 private:
     void writeAndRun(EngineMode mode, const QString& text, const QString& key);
-    void collect(EngineMode mode);
-    void take(EngineMode mode, std::optional<Collected> collected);
+    void collect(EngineMode mode, EngineEnd end);
+    void take(EngineMode mode, EngineEnd end, std::optional<Collected> collected);
     void answer(JobAnswer answer);
     void fail(EngineMode mode, const QString& notice);
     void endEngine();
     bool wipe();
+    // Says a wipe's outcome (unwiped()), and remembers a failure for the next start.
+    void sayWipe(bool wiped);
     void stopClipboardRetry();
     QTimer* timer(EngineMode mode) const;
     EngineJob job(EngineMode mode) const;
@@ -168,6 +176,11 @@ private:
     std::unique_ptr<QProcess> m_engine;
     // The mode of the job started and not yet answered.
     std::optional<EngineMode> m_running;
+    // About how many bytes the job under way writes into the folder: its
+    // input, then the engine its result.
+    std::uintmax_t m_needed = 0;
+    // The last wipe failed: the next start wipes first.
+    bool m_unwiped = false;
 };
 
 } // namespace quillmark::frontend

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,7 +127,10 @@ void MainWindow::shutDown()
     if (std::exchange(m_shutDown, true))
         return;
     m_focusTimer->stop();
-    static_cast<void>(dropThenWipe());
+    // The window goes, and its notice line with it: what the wipe left is
+    // said where the one who started the program can still read it.
+    if (!dropThenWipe() && !m_unwipedNotice.isEmpty())
+        qWarning().noquote() << m_unwipedNotice;
 
     // A minimised window is saved where it will come back to.
     const QPoint position = isMinimized() ? m_normalPosition : pos();

@@ -163,6 +163,8 @@ private:
     bool m_shutDown = false;
     // Whether start-up could write the transfer files.
     bool m_folderWritable = true;
+    // What the last wipe left where, empty when it left nothing.
+    QString m_unwipedNotice;
     // Where the frame was last while the window was not minimised.
     QPoint m_normalPosition;
     // The code page of the text in the transfer files, chosen once at start.

@@ -41,6 +41,11 @@ void MainWindow::buildFrame()
             m_feed->clear();
         jobButton(mode)->setEnabled(false);
     });
+    connect(m_jobs, &JobRunner::unwiped, this, [this](const QString& notice) {
+        m_unwipedNotice = notice;
+        if (m_notice != nullptr)
+            m_notice->say(NoticeTopic::Files, notice);
+    });
     connect(m_jobs, &JobRunner::clipboardRefused, this,
         [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
     connect(m_focusTimer, &QTimer::timeout, this, [this] {
@@ -114,6 +119,7 @@ void MainWindow::buildControls()
         m_makerLabel->height());
     if (!m_folderWritable)
         m_notice->say(NoticeTopic::Folder, folderNotWritableNotice());
+    m_notice->say(NoticeTopic::Files, m_unwipedNotice);
 
     setTabOrder(m_keyField, m_encodeButton);
     setTabOrder(m_encodeButton, m_decodeButton);
