@@ -1,9 +1,14 @@
 // A job's files where the folder does not do as asked, in the cases POSIX
-// can make for any user, root included: an engine without its execute
-// permission, and a transfer file that no one may write (a program file that
-// runs: writing it fails with ETXTBSY until it ends). A wipe that fails is
+// can make: an engine without its execute permission; a transfer file that no
+// one may write (a program file that runs: writing it fails with ETXTBSY
+// until it ends), for any user, root included; and the folder on a small file
+// system of its own that turns read-only or fills up. A wipe that fails is
 // said at once with what is left where, tried again at the next job, mode
 // switch and exit, and said on the standard error at exit if it still fails.
+//
+// The file systems are mounted in a mount namespace of the test's own, made
+// before its first thread: root may, and so may any user where the system
+// lets users have namespaces of their own. They end with the test.
 
 #include "test_support.h"
 #include "window/notice_line.h"
@@ -16,6 +21,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <fstream>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace quillmark::frontend;
 using namespace quillmark::frontend::test;
@@ -66,13 +78,83 @@ private:
     bool m_running = false;
 };
 
+// Makes this process's mounts its own; false where the system does not let it.
+bool ownMounts()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return false;
+    } else {
+        // Root of a user namespace of its own, which maps it to the user.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    // Nothing mounted here reaches the system's mounts.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool g_ownMounts = false;
+
+// A small file system of its own at a program folder, for as long as it lives.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const ProgramFolder& folder) : m_path(folder.path().toLocal8Bit())
+    {
+        m_mounted = g_ownMounts && ::mount("quillmark-test", m_path.constData(), "tmpfs", 0, "size=1m,mode=0700") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    // As a USB stick's after an error.
+    bool turnReadOnly() const
+    {
+        return ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills it up, all but nothing; true when a write then failed for want of room.
+    bool fill() const
+    {
+        const QByteArray filler = m_path + "/filler";
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'f');
+        while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {}
+        const bool full = errno == ENOSPC;
+        // Then byte by byte into what a block left over.
+        while (::write(fd, "f", 1) > 0) {}
+        ::close(fd);
+        return full;
+    }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class JobFilesPosixTest : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { g_ownMounts = ownMounts(); }
+
 private slots:
     void engineThatMayNotRun();
+    void readOnlyAfterTheStart();
+    void readOnlyBeforeTheStart();
+    void fullDisk();
     void failedWipeIsSaidAndTriedAgain_data();
     void failedWipeIsSaidAndTriedAgain();
 };
@@ -96,6 +178,75 @@ void JobFilesPosixTest::engineThatMayNotRun()
     QCOMPARE(job.button()->isEnabled(), true);
     for (const char* file : {"key.ect", "data.ect", "message.ect"})
         QCOMPARE(fixture.folder.read(QString::fromLatin1(file)), kEmptyLine);
+}
+
+void JobFilesPosixTest::readOnlyAfterTheStart()
+{
+    WindowFixture fixture;
+    SmallFileSystem disk(fixture.folder);
+    if (!disk.mounted())
+        QSKIP("mounting a file system takes root, or a mount namespace of the test's own");
+    fixture.open();
+    JobDriver job(fixture);
+    job.type(QStringLiteral("secret text"), QStringLiteral("k"));
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));
+    QVERIFY(disk.turnReadOnly());
+    QVERIFY(job.finish());
+
+    const QString left = QStringLiteral(
+        "The key, the message and the result are still in key.ect, data.ect and message.ect: they could not be "
+        "wiped, as the program folder cannot be written (its disk is read-only, or the folder is not yours). The "
+        "window tries again at the next job, mode switch and exit; or delete them yourself.");
+    QCOMPARE(noticeText(fixture), left);
+    // The result itself is whole, and shown.
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("1710 "));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(left));
+    fixture.close();
+}
+
+void JobFilesPosixTest::readOnlyBeforeTheStart()
+{
+    WindowFixture fixture;
+    SmallFileSystem disk(fixture.folder);
+    if (!disk.mounted())
+        QSKIP("mounting a file system takes root, or a mount namespace of the test's own");
+    fixture.open();
+    QVERIFY(disk.turnReadOnly());
+    JobDriver job(fixture);
+    job.type(QStringLiteral("secret text"), QStringLiteral("k"));
+    job.start();
+
+    QCOMPARE(noticeText(fixture),
+        QStringLiteral("The job could not start: the program folder cannot be written (its disk is read-only, or "
+                       "the folder is not yours). Move the program to a folder of your own."));
+    QCOMPARE(job.button()->isEnabled(), true);
+}
+
+void JobFilesPosixTest::fullDisk()
+{
+    WindowFixture fixture;
+    SmallFileSystem disk(fixture.folder);
+    if (!disk.mounted())
+        QSKIP("mounting a file system takes root, or a mount namespace of the test's own");
+    // The engine reports a result it could not write whole with the status
+    // of #error5; so does this stand-in, writing nothing.
+    QVERIFY(fixture.folder.addStandInEngine());
+    QVERIFY(fixture.folder.write(QStringLiteral("behaviour"), "none exit:5"));
+    fixture.platform.launch = true;
+    fixture.open();
+    JobDriver job(fixture);
+    fixture.child<QTextEdit>("Text1")->setPlainText(QStringLiteral("previous"));
+    job.type(QStringLiteral("AB"), QStringLiteral("k"));
+    QVERIFY(disk.fill());
+    job.start();
+    QVERIFY(job.finish());
+
+    QCOMPARE(noticeText(fixture),
+        QStringLiteral("The engine could not write its whole result, so nothing of this job was shown or copied: "
+                       "the disk that holds the program folder is full. Free some space on it and start the job "
+                       "again."));
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("previous"));
 }
 
 void JobFilesPosixTest::failedWipeIsSaidAndTriedAgain_data()
