@@ -63,11 +63,17 @@ struct JobAnswer {
 //   drop    a job the window no longer wants: nothing of it reaches the box,
 //           Textclip or the clipboard afterwards, and its answer is Dropped;
 //   end     the engine's process: asked to end, then waited for;
-//   wipe    the transfer files: each made to hold CR LF.
+//   wipe    the transfer files: each made to hold CR LF;
+//   stop    a timer, and nothing else.
+// The window's own part of a finish is its box, the button and the focus.
 //
 // Every job started gets exactly one answer(), Dropped included; a start that
 // fails answers at once (Failed). A job of one mode is dropped by the start
-// of another job, by drop() and by dropThenWipe().
+// of another job, by drop() and by dropThenWipe(). Only a whole result is
+// answered as one: the engine exited with status 0, or with a result code's
+// status and that code as message.ect. A crash, another status, or a code's
+// status without the code (the result was cut short) is Failed, whatever
+// message.ect held (EngineVerdict).
 class JobRunner final : public QObject {
     Q_OBJECT
 
