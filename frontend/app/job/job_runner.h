@@ -64,7 +64,7 @@ struct JobAnswer {
 //           Textclip or the clipboard afterwards, and its answer is Dropped;
 //   end     the engine's process: asked to end, then waited for;
 //   wipe    the transfer files: each made to hold CR LF;
-//   stop    a timer, and nothing else.
+//   stop    a timer, or a dropped reader between two pieces of its file.
 // The window's own part of a finish is its box, the button and the focus.
 //
 // Every job started gets exactly one answer(), Dropped included; a start that
