@@ -3,6 +3,7 @@
 // and the result handed to the clipboard. Jobs run the real built engine in a
 // temporary program folder.
 
+#include "job/job_runner.h"
 #include "platform_files.h"
 #include "test_support.h"
 
@@ -454,7 +455,7 @@ void EngineJobTest::busyClipboard()
         QTimer::singleShot(freedAfter, [&fixture] { fixture.platform.clipboardBusy = false; });
 
     // Longer than the window tries for.
-    QTest::qWait(MainWindow::kClipboardTries * MainWindow::kClipboardRetryInterval + 500);
+    QTest::qWait(JobRunner::kClipboardTries * JobRunner::kClipboardRetryInterval + 500);
     QCOMPARE(clipboardText(), clipboard);
     QCOMPARE(noticeText(fixture).startsWith(QStringLiteral("The result is in the lower box but not on the clipboard")),
         said);

@@ -1,26 +1,71 @@
-// A stand-in for the engine that takes as long as a test wants: started in a
-// program folder, it writes `started` there, waits until a file `go` appears
-// (at most a minute), then writes data.ect's bytes into message.ect, as the
-// result a test can tell apart, and last writes `ended`. Standard C++ only, so
-// that it runs wherever the engine does.
+// A stand-in for the engine that takes as long as a test wants, or ends as a
+// test asks. Started in a program folder, it writes `started` there.
+//
+// Without a file `behaviour` in the folder, it waits until a file `go`
+// appears (at most a minute), then writes data.ect's bytes into message.ect,
+// as the result a test can tell apart, writes `ended` and exits with 0.
+//
+// With one, it does at once what its one line says, "WRITE END":
+//   WRITE  none: message.ect is left as it is; partial: "6500 6600 67" (a
+//          result cut off); whole: data.ect's bytes; code3: "#error3" CR LF;
+//   END    segv: killed by SIGSEGV; abort: std::abort(); exit:N: exit status N.
+// Standard C++ only, so that it runs wherever the engine does.
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+namespace {
+
+std::string dataBytes()
+{
+    std::ifstream data("data.ect", std::ios::binary);
+    return {std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>()};
+}
+
+void writeResult(const std::string& bytes)
+{
+    std::ofstream("message.ect", std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int behave(const std::string& write, const std::string& end)
+{
+    if (write == "partial")
+        writeResult("6500 6600 67");
+    else if (write == "whole")
+        writeResult(dataBytes());
+    else if (write == "code3")
+        writeResult("#error3\r\n");
+    std::ofstream("ended").put('1');
+    if (end == "segv")
+        std::raise(SIGSEGV);
+    if (end == "abort")
+        std::abort();
+    if (end.rfind("exit:", 0) == 0)
+        return std::atoi(end.c_str() + 5);
+    return 0;
+}
+
+} // namespace
+
 int main()
 {
     using namespace std::chrono_literals;
     std::ofstream("started").put('1');
+    std::ifstream behaviour("behaviour");
+    std::string write;
+    std::string end;
+    if (behaviour >> write >> end)
+        return behave(write, end);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!std::filesystem::exists("go") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    std::ifstream data("data.ect", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>());
-    std::ofstream("message.ect", std::ios::binary | std::ios::trunc) << bytes;
+    writeResult(dataBytes());
     std::ofstream("ended").put('1');
     return 0;
 }

@@ -140,28 +140,4 @@ bool wipeTransferFiles(const std::filesystem::path& folder)
     return key && data && message;
 }
 
-QString unreadResultNotice(FileRead read)
-{
-    switch (read) {
-    case FileRead::Done:
-    case FileRead::Stopped: // a dropped load, whose answer nobody takes
-        break;
-    case FileRead::Missing:
-        return QStringLiteral("The result could not be read: the engine left no message.ect.");
-    case FileRead::NotAPlainFile:
-        return QStringLiteral("The result could not be read: message.ect is not a plain file. Start the job again.");
-    case FileRead::TooLarge:
-        return QStringLiteral("The result could not be read: it is larger than %1 MiB.").arg(kLargestResult >> 20);
-    case FileRead::Failed:
-        return QStringLiteral("The result could not be read: reading message.ect failed. Start the job again.");
-    }
-    return {};
-}
-
-QString keyTooLongNotice()
-{
-    return QStringLiteral("This key is too long for some characters of this text: decoded, they would come back "
-                          "as other characters. Use a shorter key.");
-}
-
 } // namespace quillmark::frontend

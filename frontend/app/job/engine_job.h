@@ -42,10 +42,10 @@ inline constexpr std::size_t kLargestResult = std::size_t{256} << 20;
 //      the engine and waits its delay);
 //   2. collect: message.ect is read and the transfer files are wiped, off the
 //      window's thread (ResultLoad); the result box then takes in what was read;
-//   3. the window hands the result on (the clipboard, the focus, the button),
-//      once, or twice as endsAgain() says.
-// The job knows the files and the text's code page; the window owns the
-// program, the timers and the controls.
+//   3. the result is handed on (Textclip, the clipboard, the focus, the
+//      button), once, or twice as endsAgain() says.
+// The job knows the files and the text's code page; JobRunner owns the
+// program and the timers, the window the controls.
 class EngineJob {
 public:
     EngineJob(EngineMode mode, std::filesystem::path folder, TextCodec codec);
@@ -94,11 +94,5 @@ private:
 // before did: at start-up, at every mode switch and at exit, when no job reads
 // them, and wherever a job ends early. True when all three hold CR LF.
 bool wipeTransferFiles(const std::filesystem::path& folder);
-
-// What the notice line says of a result file that could not be read.
-[[nodiscard]] QString unreadResultNotice(FileRead read);
-
-// What the notice line says when keyTooLongFor holds.
-[[nodiscard]] QString keyTooLongNotice();
 
 } // namespace quillmark::frontend

@@ -20,7 +20,7 @@ namespace quillmark::frontend {
 // two pieces of the file, and its late answer is ignored. The reader still
 // wipes the transfer files when it stops, after its read, and then answers;
 // until every reader, dropped or not, has answered, readerRunning() says so,
-// so that the window writes the next job's files only once readersEnded() has
+// so that JobRunner writes the next job's files only once readersEnded() has
 // come, after those wipes. The destructor waits for the readers still
 // running: each stops at its next piece.
 class ResultLoad final : public QObject {

@@ -4,8 +4,7 @@
 #include "boxes/input_feed.h"
 #include "boxes/result_feed.h"
 #include "job/engine_job.h"
-#include "job/result_load.h"
-#include "platform/clipboard.h"
+#include "job/job_runner.h"
 #include "platform/platform.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
@@ -22,18 +21,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
-#include <QVariant>
 
 #include <memory>
 #include <utility>
@@ -51,17 +48,11 @@ bool isEnter(const QKeyEvent& event)
 }
 
 // Said as the job starts: its result is sent on before anyone decodes it.
-void sayIfTheKeyIsTooLong(NoticeLine& notice, const EngineJob& job, const QString& text, const QString& key)
-{
-    if (job.keyTooLongFor(text, key))
-        notice.say(NoticeTopic::Job, keyTooLongNotice());
-}
-
 } // namespace
 
 MainWindow::MainWindow(QString programFolder, Platform& platform, Dialogs& dialogs, Controls controls, QWidget* parent)
     : QMainWindow(parent), m_folder(std::move(programFolder)), m_platform(platform), m_dialogs(dialogs),
-      m_load(std::make_unique<ResultLoad>()), m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
+      m_codec(TextCodec::forSystem(platform.activeAnsiCodePage()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption(EngineMode::Encode));
@@ -90,7 +81,7 @@ MainWindow::~MainWindow()
 void MainWindow::setVisible(bool visible)
 {
     QMainWindow::setVisible(visible);
-    if (visible && m_text1 == nullptr) {
+    if (visible && m_resultBox == nullptr) {
         // The window system frames and maps the window while the controls are
         // made; the exposure that paints them comes after, on the event loop.
         m_platform.sendWindowRequests();
@@ -102,7 +93,7 @@ void MainWindow::startUp()
 {
     static_cast<void>(m_platform.trim_system_menu(*this, SystemMenuEntry::Size | SystemMenuEntry::Maximize));
     // A folder the transfer files cannot be written in is found now, not at the first job.
-    m_folderWritable = stopThenWipe();
+    m_folderWritable = dropThenWipe();
 
     const PosTexts pos = readPosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)));
     const QString& top = posText(pos, PosValue::Top);
@@ -122,11 +113,11 @@ void MainWindow::startUp()
         setDelay(static_cast<int>(*delay));
     // The key field, made after this, is hidden as the check mark says.
     if (const auto hideKey = posFlag(pos, PosValue::HideKey))
-        m_passcar->setChecked(*hideKey);
+        m_hideKey->setChecked(*hideKey);
     if (const auto autoClip = posFlag(pos, PosValue::AutoClip))
-        m_autoclip->setChecked(*autoClip);
+        m_autoSend->setChecked(*autoClip);
     if (const auto alwaysOnTop = posFlag(pos, PosValue::AlwaysOnTop)) {
-        m_atop->setChecked(*alwaysOnTop);
+        m_alwaysOnTop->setChecked(*alwaysOnTop);
         setAlwaysOnTop(*alwaysOnTop);
     }
     m_normalPosition = this->pos();
@@ -136,9 +127,11 @@ void MainWindow::shutDown()
 {
     if (std::exchange(m_shutDown, true))
         return;
-    endJobs();
-    m_timer1->stop();
-    static_cast<void>(stopThenWipe());
+    m_focusTimer->stop();
+    // The window goes, and its notice line with it: what the wipe left is
+    // said where the one who started the program can still read it.
+    if (!dropThenWipe() && !m_unwipedNotice.isEmpty())
+        qWarning().noquote() << m_unwipedNotice;
 
     // A minimised window is saved where it will come back to.
     const QPoint position = isMinimized() ? m_normalPosition : pos();
@@ -146,9 +139,9 @@ void MainWindow::shutDown()
     posSlot(record, PosValue::Top) = pixelsToTwips(position.y());
     posSlot(record, PosValue::Left) = pixelsToTwips(position.x());
     posSlot(record, PosValue::Delay) = delay();
-    posSlot(record, PosValue::HideKey) = m_passcar->isChecked();
-    posSlot(record, PosValue::AutoClip) = m_autoclip->isChecked();
-    posSlot(record, PosValue::AlwaysOnTop) = m_atop->isChecked();
+    posSlot(record, PosValue::HideKey) = m_hideKey->isChecked();
+    posSlot(record, PosValue::AutoClip) = m_autoSend->isChecked();
+    posSlot(record, PosValue::AlwaysOnTop) = m_alwaysOnTop->isChecked();
     static_cast<void>(writePosFile(QDir(m_folder).filePath(QLatin1String(kSettingsFileName)), record));
 }
 
@@ -178,13 +171,12 @@ std::filesystem::path MainWindow::folderPath() const
 
 int MainWindow::delay() const
 {
-    return m_te->interval();
+    return m_jobs->delay();
 }
 
 void MainWindow::setDelay(int milliseconds)
 {
-    m_te->setInterval(milliseconds);
-    m_td->setInterval(milliseconds);
+    m_jobs->setDelay(milliseconds);
 }
 
 void MainWindow::focusBox(QTextEdit* box)
@@ -198,12 +190,11 @@ void MainWindow::focusBox(QTextEdit* box)
 void MainWindow::switchMode(EngineMode mode)
 {
     // A job belongs to its mode; what it would bring after the switch is dropped.
-    endJobs();
-    static_cast<void>(stopThenWipe());
+    static_cast<void>(dropThenWipe());
     setWindowTitle(caption(mode));
     const bool decode = mode == EngineMode::Decode;
-    m_command1->setVisible(decode);
-    m_command2->setVisible(!decode);
+    m_decodeButton->setVisible(decode);
+    m_encodeButton->setVisible(!decode);
     clearAll();
 }
 
@@ -213,24 +204,23 @@ void MainWindow::clearAll()
     // key or a message back: QTextEdit::clear() (which the result feed's
     // clear() calls) and QLineEdit::setText() drop the history, where
     // QLineEdit::clear() is itself a step that can be undone.
-    m_load->drop();
+    m_jobs->dropResult();
     m_feed->clear();
     // A long paste going in ends here, not during clear()'s change.
-    InputFeed::of(*m_text3).drop();
-    m_text3->clear();
-    m_tkey->setText(QString());
+    InputFeed::of(*m_inputBox).drop();
+    m_inputBox->clear();
+    m_keyField->setText(QString());
     // Nothing of the last result is kept where the window hands results on.
-    m_textclip->setProperty(kClipTextProperty, QVariant());
-    stopClipboardRetry();
+    m_jobs->withdrawHandOn();
     m_notice->withdraw(NoticeTopic::Job);
-    focusBox(m_text3);
+    focusBox(m_inputBox);
 }
 
 void MainWindow::runVisibleButton()
 {
-    if (!m_command1->isHidden())
+    if (!m_decodeButton->isHidden())
         start_engine_job(EngineMode::Decode);
-    else if (!m_command2->isHidden())
+    else if (!m_encodeButton->isHidden())
         start_engine_job(EngineMode::Encode);
 }
 
@@ -238,7 +228,7 @@ bool MainWindow::isWindowKey(const QKeyEvent& event) const
 {
     const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
     for (const QAction* action :
-        {m_exit, m_errorhelp, m_about, m_encode, m_decode, m_atop, m_passcar, m_autoclip, m_interval}) {
+        {m_exit, m_errorHelp, m_about, m_encode, m_decode, m_alwaysOnTop, m_hideKey, m_autoSend, m_setDelay}) {
         if (action->isEnabled() && action->shortcut() == pressed)
             return true;
     }
@@ -246,7 +236,7 @@ bool MainWindow::isWindowKey(const QKeyEvent& event) const
         if (QKeySequence::mnemonic(menu->text()) == pressed)
             return true;
     }
-    for (const QPushButton* button : {m_command3, m_command2, m_command1}) {
+    for (const QPushButton* button : {m_clearButton, m_encodeButton, m_decodeButton}) {
         if (!button->isHidden() && button->isEnabled() && button->shortcut() == pressed)
             return true;
     }
@@ -268,7 +258,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (watched == m_text1 || watched == m_text3) {
+        if (watched == m_resultBox || watched == m_inputBox) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // Coming back to the window or from a menu is no move into the box.
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -277,7 +267,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         // The action runs first; the key still reaches the field.
-        if (watched == m_tkey && isEnter(*static_cast<QKeyEvent*>(event)))
+        if (watched == m_keyField && isEnter(*static_cast<QKeyEvent*>(event)))
             runVisibleButton();
         break;
     default:
@@ -293,10 +283,10 @@ void MainWindow::setAlwaysOnTop(bool onTop)
 
 void MainWindow::setHideKey(bool hide)
 {
-    m_tkey->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+    m_keyField->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
     // A change of echo mode sets the input method hints for that mode; the
     // key asks for the same discretion shown or hidden.
-    m_tkey->setInputMethodHints(m_tkey->inputMethodHints() | kKeyInputHints);
+    m_keyField->setInputMethodHints(m_keyField->inputMethodHints() | kKeyInputHints);
 }
 
 void MainWindow::showDelayDialog()
@@ -331,151 +321,77 @@ void MainWindow::showAbout()
     m_aboutBox->show();
 }
 
-EngineJob MainWindow::job(EngineMode mode) const
-{
-    return {mode, folderPath(), textCodec()};
-}
-
 void MainWindow::start_engine_job(EngineMode mode)
 {
-    // A load still under way would hand the last job's result on, and an
-    // engine of the job's last start would write over this one's result.
-    disconnect(m_waitingStart);
-    dropLoad();
-    endEngine();
+    // What the last job brings from now on is not this one's.
+    dropResult();
     m_notice->withdraw(NoticeTopic::Job);
-    stopClipboardRetry();
     // With what a long paste still has to put in the box.
-    const QString text = InputFeed::of(*m_text3).text();
+    const QString text = InputFeed::of(*m_inputBox).text();
     sayWhereTheEngineStops(text);
-    const QString key = m_tkey->text();
-    if (m_load->readerRunning()) {
-        // The reader of a result dropped wipes the files as it stops, between
-        // two pieces of its file; this job's files are written after that.
-        m_waitingStart = connect(
-            m_load.get(), &ResultLoad::readersEnded, this, [this, mode, text, key] { runEngine(mode, text, key); },
-            Qt::SingleShotConnection);
-        return;
-    }
-    runEngine(mode, text, key);
-}
-
-void MainWindow::runEngine(EngineMode mode, const QString& text, const QString& key)
-{
-    if (!job(mode).writeInput(text, key)) {
-        // Nothing for the engine to work on; what was written goes at once.
-        static_cast<void>(stopThenWipe());
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("The job could not start: its files cannot be written in the program folder. "
-                           "Move the program to a folder of your own."));
-        return;
-    }
-    m_notice->withdraw(NoticeTopic::Folder);
-    m_engine = m_platform.startProgram(enginePath(), QDir(m_folder).absolutePath());
-    if (m_engine == nullptr) {
-        static_cast<void>(stopThenWipe());
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("The engine could not be started: %1 belongs in the program folder, beside this program.")
-                .arg(QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()))));
-        return;
-    }
-    sayIfTheKeyIsTooLong(*m_notice, job(mode), text, key);
-    if (mode == EngineMode::Decode)
-        m_feed->clear();
-    jobButton(mode)->setEnabled(false);
-    // A job started again before its tick waits the whole delay again, so that
-    // what is shown is the last run's result.
-    jobTimer(mode)->start();
+    m_jobs->start(mode, text, m_keyField->text());
 }
 
 void MainWindow::finish_engine_job(EngineMode mode)
 {
-    // The first tick finishes the job; the timer has done its part.
-    jobTimer(mode)->stop();
-    if (m_engine == nullptr || m_engine->state() == QProcess::NotRunning) {
-        collectResult(mode);
-        return;
-    }
-    QProcess* engine = m_engine.get();
-    connect(engine, &QProcess::finished, this, [this, mode] { collectResult(mode); });
-    connect(engine, &QProcess::errorOccurred, this, [this, mode](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            collectResult(mode);
-    });
-    QTimer::singleShot(kEngineGrace, this, [this, mode, engine = QPointer<QProcess>(engine)] {
-        // Ended, by itself or with its job, since.
-        if (engine.isNull() || engine->state() == QProcess::NotRunning)
-            return;
-        // Past all reason: the engine is ended, and what it left is no result.
-        static_cast<void>(stopThenWipe());
-        jobButton(mode)->setEnabled(true);
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("The engine took longer than %1 seconds more than the delay and was stopped. "
-                           "Start the job again, or set a longer delay.")
-                .arg(kEngineGrace / 1000));
-    });
+    m_jobs->finish(mode);
 }
 
-void MainWindow::collectResult(EngineMode mode)
+void MainWindow::takeAnswer(const JobAnswer& answer)
 {
-    // The file is read and decoded, and the files wiped, off the window's
-    // thread; the window goes on answering meanwhile, and the result comes
-    // back once, on a later turn.
-    m_load->start([job = job(mode)](const std::atomic<bool>& stop) { return job.collect(stop); },
-        [this, mode](std::optional<Collected> collected) { takeResult(mode, std::move(collected)); });
-}
-
-void MainWindow::takeResult(EngineMode mode, std::optional<Collected> collected)
-{
-    // Dropped (a new job, Clear All, a mode switch, the window closed, the box
-    // changed), or no result to show: the job ends with nothing to hand on,
-    // and nothing the box held before is handed on as its result.
-    if (!collected) {
-        endEmpty(mode);
+    const EngineMode mode = answer.mode;
+    switch (answer.kind) {
+    case JobAnswer::Kind::Dropped:
+        // Nothing the box held before is handed on as its result.
+        finishEmpty(mode);
         return;
-    }
-    const bool wiped = collected->wiped;
-    const bool wrongKey = collected->wrongKey;
-    switch (collected->kind) {
-    case Collected::Kind::Unread:
-        m_notice->say(NoticeTopic::Job, unreadResultNotice(collected->read));
-        endEmpty(mode);
+    case JobAnswer::Kind::Failed:
+        m_notice->say(NoticeTopic::Job, answer.notice);
+        finishEmpty(mode);
         return;
-    case Collected::Kind::Plain: {
+    case JobAnswer::Kind::Plain:
         // The result's own characters, whole, even while the box still lays
         // them out: one text that the box, Textclip and the clipboard share.
-        const CompactText text = collected->text;
-        m_feed->showPlain(std::move(collected->text));
-        handOn(mode, text, wiped, wrongKey);
+        m_feed->showPlain(answer.text);
+        handOn(mode, answer.text, answer.wiped, answer.notice);
         return;
-    }
-    case Collected::Kind::RichText:
+    case JobAnswer::Kind::RichText:
         // The job ends when the whole document is in the box, with the box's text.
-        m_feed->showRichText(std::move(collected->document), textCodec(), [this, mode, wiped, wrongKey](bool whole) {
-            if (whole)
-                handOn(mode, m_feed->text(), wiped, wrongKey);
-            else
-                endEmpty(mode);
-        });
+        m_feed->showRichText(
+            answer.document, textCodec(), [this, mode, wiped = answer.wiped, notice = answer.notice](bool whole) {
+                if (whole)
+                    handOn(mode, m_feed->text(), wiped, notice);
+                else
+                    finishEmpty(mode);
+            });
         return;
     }
 }
 
-void MainWindow::endEmpty(EngineMode mode)
+void MainWindow::finishEmpty(EngineMode mode)
 {
-    jobButton(mode)->setEnabled(true);
-    jobTimer(mode)->stop();
+    if (m_resultBox != nullptr)
+        jobButton(mode)->setEnabled(true);
 }
 
-void MainWindow::handOn(EngineMode mode, const CompactText& text, bool wiped, bool wrongKey)
+void MainWindow::handOn(EngineMode mode, const CompactText& text, bool wiped, const QString& notice)
 {
-    if (EngineJob::endsAgain(endJob(mode, text), wiped))
-        static_cast<void>(endJob(mode, text));
-    // The result stays as the engine gave it; the user learns why it reads as it does.
-    if (wrongKey)
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("These numbers were not made with this key, so the text above is not the "
-                           "message. Check the key and decode again."));
+    if (EngineJob::endsAgain(finishJob(mode, text), wiped))
+        static_cast<void>(finishJob(mode, text));
+    if (!notice.isEmpty())
+        m_notice->say(NoticeTopic::Job, notice);
+}
+
+bool MainWindow::finishJob(EngineMode mode, const CompactText& text)
+{
+    bool done = m_jobs->handOn(mode, text, m_autoSend->isChecked());
+    // The button comes back whatever else failed: a job always ends.
+    jobButton(mode)->setEnabled(true);
+    if (m_resultBox->isVisible() && m_resultBox->isEnabled())
+        focusBox(m_resultBox);
+    else
+        done = false;
+    return done;
 }
 
 void MainWindow::sayWhereTheEngineStops(const QString& text)
@@ -497,98 +413,32 @@ QString MainWindow::folderNotWritableNotice()
                           "move the program to a folder of your own.");
 }
 
-bool MainWindow::handOnToClipboard(const CompactText& text, bool secret)
+void MainWindow::dropJobs()
 {
-    stopClipboardRetry();
-    // Asked while another program holds it, Qt's clipboard would wait, the
-    // window with it; it is asked only once it is free.
-    if (!m_platform.clipboardIsBusy() && putOnClipboard(text, secret))
-        return true;
-    // Tried again on later turns for a few seconds, and said if it stays taken.
-    m_clipboardTries = 0;
-    m_clipboardRetry->callOnTimeout(this, [this, text, secret] {
-        if (!m_platform.clipboardIsBusy() && putOnClipboard(text, secret)) {
-            m_clipboardRetry->stop();
-            m_clipboardRetry->disconnect(this);
-        } else if (++m_clipboardTries >= kClipboardTries) {
-            m_clipboardRetry->stop();
-            m_clipboardRetry->disconnect(this);
-            m_notice->say(NoticeTopic::Job,
-                QStringLiteral("The result is in the lower box but not on the clipboard: another program "
-                               "holds the clipboard. Copy the result from the box."));
-        }
-    });
-    m_clipboardRetry->start();
-    return false;
-}
-
-void MainWindow::endJobs()
-{
-    m_te->stop();
-    m_td->stop();
-    stopClipboardRetry();
-    disconnect(m_waitingStart);
-    dropLoad();
-    if (m_text1 != nullptr) {
-        m_command1->setEnabled(true);
-        m_command2->setEnabled(true);
+    dropResult();
+    m_jobs->drop();
+    if (m_resultBox != nullptr) {
+        m_decodeButton->setEnabled(true);
+        m_encodeButton->setEnabled(true);
     }
-    endEngine();
 }
 
-void MainWindow::dropLoad()
+void MainWindow::dropResult()
 {
-    m_load->drop();
+    m_jobs->dropResult();
     if (m_feed)
         m_feed->stopRichText();
 }
 
-bool MainWindow::stopThenWipe()
+bool MainWindow::dropThenWipe()
 {
-    dropLoad();
-    endEngine();
-    return wipeTransferFiles(folderPath());
-}
-
-void MainWindow::stopClipboardRetry()
-{
-    m_clipboardRetry->stop();
-    m_clipboardRetry->disconnect(this);
-}
-
-void MainWindow::endEngine()
-{
-    if (m_engine == nullptr)
-        return;
-    // Nothing of it is awaited any more; destroyed, it is ended and waited for.
-    m_engine->disconnect(this);
-    m_engine.reset();
-}
-
-bool MainWindow::endJob(EngineMode mode, const CompactText& text)
-{
-    m_textclip->setProperty(kClipTextProperty, QVariant::fromValue(text));
-    bool done = true;
-    if (m_autoclip->isChecked())
-        done = handOnToClipboard(text, mode == EngineMode::Decode);
-    // The button and the timer are set back whatever else failed: a job always ends.
-    jobButton(mode)->setEnabled(true);
-    if (m_text1->isVisible() && m_text1->isEnabled())
-        focusBox(m_text1);
-    else
-        done = false;
-    jobTimer(mode)->stop();
-    return done;
+    dropJobs();
+    return m_jobs->dropThenWipe();
 }
 
 QPushButton* MainWindow::jobButton(EngineMode mode) const
 {
-    return mode == EngineMode::Encode ? m_command2 : m_command1;
-}
-
-QTimer* MainWindow::jobTimer(EngineMode mode) const
-{
-    return mode == EngineMode::Encode ? m_te : m_td;
+    return mode == EngineMode::Encode ? m_encodeButton : m_decodeButton;
 }
 
 } // namespace quillmark::frontend

@@ -12,6 +12,7 @@ enum class NoticeTopic {
     Key, // the key field's text: likewise
     Job, // the last job: until the next one, Clear All or a mode switch
     Folder, // the program folder: until a job's files are written there
+    Files, // what a failed wipe left in the transfer files: until a wipe succeeds
 };
 
 // The window's notice line: one line of plain words in the strip below the
