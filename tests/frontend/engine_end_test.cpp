@@ -76,6 +76,8 @@ void EngineEndTest::noWholeResultIsHandedOn_data()
     QTest::newRow("aborted after a partial write") << QByteArray("partial abort") << stopped;
     QTest::newRow("a result code's status, nothing written") << QByteArray("none exit:1") << stopped;
     QTest::newRow("a result code's status over a whole result") << QByteArray("whole exit:3") << stopped;
+    // The engine's own report of a result it could not write whole.
+    QTest::newRow("#error5 with its status") << QByteArray("code5 exit:5") << stopped;
     QTest::newRow("another status over a whole result")
         << QByteArray("whole exit:9") << stopped + QStringLiteral(" (exit status 9)");
     QTest::newRow("out of memory, nothing written")

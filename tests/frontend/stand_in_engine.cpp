@@ -8,6 +8,7 @@
 // With one, it does at once what its one line says, "WRITE END":
 //   WRITE  none: message.ect is left as it is; partial: "6500 6600 67" (a
 //          result cut off); whole: data.ect's bytes; code3: "#error3" CR LF;
+//          code5: "#error5" CR LF;
 //   END    segv: killed by SIGSEGV; abort: std::abort(); exit:N: exit status N.
 // Standard C++ only, so that it runs wherever the engine does.
 
@@ -41,6 +42,8 @@ int behave(const std::string& write, const std::string& end)
         writeResult(dataBytes());
     else if (write == "code3")
         writeResult("#error3\r\n");
+    else if (write == "code5")
+        writeResult("#error5\r\n");
     std::ofstream("ended").put('1');
     if (end == "segv")
         std::raise(SIGSEGV);

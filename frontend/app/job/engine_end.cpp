@@ -37,9 +37,14 @@ EngineVerdict verdictOn(const EngineEnd& end, const Collected& collected)
         return EngineVerdict::OutOfMemory;
     const int first = static_cast<int>(kResultCodes.front().code);
     const int last = static_cast<int>(kResultCodes.back().code);
-    if (end.status >= first && end.status <= last)
+    if (end.status >= first && end.status <= last) {
+        // #error5 with its status is the engine's report that its result
+        // could not be written whole: there is no result to hand on.
+        if (end.status == static_cast<int>(ResultCode::ResultNotWritable))
+            return EngineVerdict::ResultNotWritten;
         return holdsResultCode(collected, static_cast<ResultCode>(end.status)) ? EngineVerdict::Result
                                                                                : EngineVerdict::ResultNotWritten;
+    }
     return EngineVerdict::Stopped;
 }
 

@@ -28,8 +28,9 @@ enum class EngineVerdict {
     Result,
     Crashed,
     OutOfMemory, // the engine's status for a run that ran out of memory
-    // A result code's status, but message.ect does not hold that code: the
-    // result was cut short, and even the code could not be written whole.
+    // The engine could not write its result whole: #error5's status (with
+    // the code, or with an empty file where even the code did not fit), or
+    // another code's status without that code in message.ect.
     ResultNotWritten,
     Stopped, // another status: the run ended early, how is not known
 };
