@@ -9,11 +9,15 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -91,6 +95,14 @@ void typeKey(WindowFixture&, QLineEdit& key)
     QTest::keyClicks(&key, kKey);
 }
 
+// How often `object` was shown to assistive technology, where a screen reader
+// announces a notification.
+int showings(const QObject* object)
+{
+    return int(std::count_if(g_heard.cbegin(), g_heard.cend(),
+        [object](const Heard& heard) { return heard.object == object && heard.type == QAccessible::ObjectShow; }));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -105,6 +117,9 @@ private slots:
     void hiddenKeyIsNeverTold_data();
     void hiddenKeyIsNeverTold();
     void shownKeyIsToldAsAnyText();
+    void eachNewNoticeIsAnnouncedOnce();
+    void aboutBoxIsAnnouncedAndItsAddressOpensFromTheKeyboard();
+    void optionsAreToggles();
 };
 
 void AccessibilityTest::initTestCase()
@@ -212,6 +227,100 @@ void AccessibilityTest::shownKeyIsToldAsAnyText()
     QCOMPARE(typed, kKey);
     QVERIFY2(cleared.contains(kKey), qPrintable(cleared));
     QCOMPARE(longestHidden(key), qsizetype(0));
+}
+
+void AccessibilityTest::eachNewNoticeIsAnnouncedOnce()
+{
+    WindowFixture fixture; // no engine in its folder
+    fixture.open();
+    auto* line = fixture.child<QLabel>("Notice");
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(line);
+    QVERIFY(notice != nullptr);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    auto* text3 = fixture.child<QTextEdit>("Text3");
+
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        QString said; // the start of what the line then says; empty while it is hidden
+        int showings; // how often the line is shown to assistive technology
+    };
+    const auto click
+        = [&fixture](const char* button) { QTest::mouseClick(fixture.child<QPushButton>(button), Qt::LeftButton); };
+    const QList<Step> steps{
+        {"switch to Decode", [&] { fixture.child<QAction>("decode")->trigger(); },
+            QStringLiteral("Decode: the upper box takes the numbers"), 1},
+        {"the same mode again", [&] { fixture.child<QAction>("decode")->trigger(); },
+            QStringLiteral("Decode: the upper box takes the numbers"), 1},
+        {"a job on a text with an end-of-file mark",
+            [&] {
+                text3->setPlainText(QStringLiteral("a\x1A"));
+                click("Command1");
+            },
+            QStringLiteral("The text holds an end-of-file mark"), 1},
+        {"a character the code page lacks, while a notice is shown",
+            [&] { text3->insertPlainText(QStringLiteral(u"\u4E2D")); }, QStringLiteral("Code page "), 1},
+        {"Clear All", [&] { click("Command3"); }, QString(), 0},
+        {"switch to Encode", [&] { fixture.child<QAction>("encode")->trigger(); },
+            QStringLiteral("Encode: the upper box takes the message"), 1},
+    };
+    for (const Step& step : steps) {
+        g_heard.clear();
+        step.action();
+        const QString said = line->isVisible() ? line->text() : QString();
+        QVERIFY2(step.said.isEmpty() ? said.isEmpty() : said.startsWith(step.said),
+            qPrintable(QStringLiteral("%1: \"%2\"").arg(step.name, said)));
+        QCOMPARE(notice->text(QAccessible::Name), line->text());
+        QVERIFY2(showings(line) == step.showings,
+            qPrintable(QStringLiteral("%1: shown %2 times").arg(step.name).arg(showings(line))));
+    }
+}
+
+void AccessibilityTest::aboutBoxIsAnnouncedAndItsAddressOpensFromTheKeyboard()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* text3 = fixture.child<QTextEdit>("Text3");
+    text3->setFocus();
+    fixture.child<QAction>("about")->trigger();
+    AboutBox* box = shownAboutBox();
+    QVERIFY(box != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("About Orvale Quillmark"));
+    QTRY_COMPARE_WITH_TIMEOUT(showings(box), 1, 5000);
+    // The keyboard stays where it was.
+    QCOMPARE(QApplication::focusWidget(), text3);
+
+    const QUrl address = box->webAddress();
+    QTest::keyClick(text3, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(fixture.platform.openedAddresses, QList<QUrl>{address});
+    auto* b = box->findChild<QLabel*>(QStringLiteral("b"));
+    QCOMPARE(b->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(fixture.platform.openedAddresses, (QList<QUrl>{address, address}));
+    box->close();
+    // Gone, the keys are the window's again.
+    QTest::keyClick(text3, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(fixture.platform.openedAddresses.size(), 2);
+}
+
+void AccessibilityTest::optionsAreToggles()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* options = fixture.window().findChild<QMenu*>(QStringLiteral("b3"));
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(options);
+    QVERIFY(menu != nullptr);
+    QStringList toggles;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        if (item->state().checkable)
+            toggles.append(item->text(QAccessible::Name));
+    }
+    QCOMPARE(toggles,
+        (QStringList{
+            QStringLiteral("Always on Top"), QStringLiteral("Hide Key"), QStringLiteral("Auto Send to Clipboard")}));
 }
 
 QTEST_MAIN(AccessibilityTest)

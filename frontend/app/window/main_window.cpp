@@ -198,6 +198,7 @@ void MainWindow::switchMode(EngineMode mode)
     m_command1->setVisible(decode);
     m_command2->setVisible(!decode);
     clearAll();
+    m_notice->announce(NoticeTopic::Mode, modeNotice(mode));
 }
 
 void MainWindow::clearAll()
@@ -216,6 +217,7 @@ void MainWindow::clearAll()
     m_textclip->setProperty(kClipTextProperty, QVariant());
     stopClipboardRetry();
     m_notice->withdraw(NoticeTopic::Job);
+    m_notice->withdraw(NoticeTopic::Mode);
     focusBox(m_text3);
 }
 
@@ -337,6 +339,7 @@ void MainWindow::start_engine_job(EngineMode mode)
     dropLoad();
     endEngine();
     m_notice->withdraw(NoticeTopic::Job);
+    m_notice->withdraw(NoticeTopic::Mode);
     stopClipboardRetry();
     // With what a long paste still has to put in the box.
     const QString text = InputFeed::of(*m_text3).text();
