@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quillmark::frontend;
