@@ -505,7 +505,8 @@ void DesktopTest::aboutBoxAccessibleNames()
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("About Orvale Quillmark"));
     QAccessibleInterface* address = QAccessible::queryAccessibleInterface(box->findChild<QLabel*>("b"));
     QCOMPARE(address->text(QAccessible::Name), QStringLiteral("www.orvale.example"));
-    QCOMPARE(address->text(QAccessible::Description), QStringLiteral("Opens the maker's web page in the browser"));
+    QCOMPARE(
+        address->text(QAccessible::Description), QStringLiteral("Opens the maker's web page in the browser: Ctrl+O"));
 }
 
 void DesktopTest::textWholeAndLegible_data()

@@ -6,6 +6,9 @@
 #include "window/program_icon.h"
 #include "window/style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +22,24 @@ namespace {
 constexpr int kLifetime = 4000; // milliseconds
 const char* const kWebAddress = "www.orvale.example";
 
+// To assistive technology the box is a notification, which a screen reader
+// announces as it shows: it opens without the focus (so it never gets the
+// announcement of a window that becomes active) and closes by itself.
+QAccessibleInterface* aboutBoxAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(AboutBox::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<AboutBox*>(object), QAccessible::Notification);
+}
+
+// Installed before a box is made: an interface asked for while it is being
+// made would be a plain widget's, and Qt keeps the first one.
+QWidget* describedToAssistiveTechnology(QWidget* parent)
+{
+    QAccessible::installFactory(&aboutBoxAccessible);
+    return parent;
+}
+
 } // namespace
 
 QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
@@ -27,7 +48,7 @@ QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
 }
 
 AboutBox::AboutBox(Platform& platform)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_platform(platform)
+    : QWidget(describedToAssistiveTechnology(nullptr), Qt::SplashScreen | Qt::FramelessWindowHint), m_platform(platform)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Orvale Quillmark"));
@@ -55,6 +76,10 @@ AboutBox::AboutBox(Platform& platform)
     for (QLabel* label : {m_a, m_label1, m_b})
         label->installEventFilter(this);
     m_b->setCursor(Qt::PointingHandCursor);
+    // The address opens from the keyboard too: with Enter or Space on `b`,
+    // a stop of Tab where the box has the focus, and with Ctrl+O wherever the
+    // keyboard is while the box is shown.
+    m_b->setFocusPolicy(Qt::StrongFocus);
 
     m_t1 = new QTimer(this);
     m_t1->setObjectName(QStringLiteral("t1"));
@@ -67,6 +92,9 @@ AboutBox::AboutBox(Platform& platform)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     escape->setObjectName(QStringLiteral("escape"));
     escape->setContext(Qt::ApplicationShortcut);
+    auto* open = new QShortcut(kOpenKeys, this, this, [this] { m_platform.openWebAddress(webAddress()); });
+    open->setObjectName(QStringLiteral("open"));
+    open->setContext(Qt::ApplicationShortcut);
 
     setWindowIcon(programIcon());
     nameForAccessibility();
@@ -83,7 +111,8 @@ void AboutBox::nameForAccessibility()
 {
     setAccessibleName(windowTitle());
     setAccessibleDescription(QStringLiteral("Closes by itself after a few seconds, at a click or with Esc"));
-    m_b->setAccessibleDescription(QStringLiteral("Opens the maker's web page in the browser"));
+    m_b->setAccessibleDescription(
+        QStringLiteral("Opens the maker's web page in the browser: ") + kOpenKeys.toString(QKeySequence::NativeText));
 }
 
 QUrl AboutBox::webAddress() const
@@ -93,6 +122,13 @@ QUrl AboutBox::webAddress() const
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_b && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            m_platform.openWebAddress(webAddress());
+            return true;
+        }
+    }
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if ((!press && !release) || (watched != m_a && watched != m_label1 && watched != m_b))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QRect>
 #include <QUrl>
 #include <QWidget>
@@ -13,8 +14,9 @@ class Platform;
 
 // Form2, the about box: borderless, above other windows, centred on the primary
 // screen, closing by itself four seconds after it opens, at a click on its
-// background or on `a`, or with Esc. A click on `b` opens the maker's web address and leaves the box
-// open. It deletes itself when closed; the platform must outlive it.
+// background or on `a`, or with Esc. A click on `b` opens the maker's web
+// address and leaves the box open; so do Enter or Space on `b` and kOpenKeys.
+// It deletes itself when closed; the platform must outlive it.
 class AboutBox : public QWidget {
     Q_OBJECT
 
@@ -23,6 +25,8 @@ public:
 
     // The address shown in `b` and opened on a click on it.
     QUrl webAddress() const;
+    // The keys that open it wherever the keyboard is while the box is shown.
+    static inline const QKeySequence kOpenKeys{Qt::CTRL | Qt::Key_O};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -196,6 +196,7 @@ void MainWindow::switchMode(EngineMode mode)
     m_decodeButton->setVisible(decode);
     m_encodeButton->setVisible(!decode);
     clearAll();
+    m_notice->announce(NoticeTopic::Mode, modeNotice(mode));
 }
 
 void MainWindow::clearAll()
@@ -213,6 +214,7 @@ void MainWindow::clearAll()
     // Nothing of the last result is kept where the window hands results on.
     m_jobs->withdrawHandOn();
     m_notice->withdraw(NoticeTopic::Job);
+    m_notice->withdraw(NoticeTopic::Mode);
     focusBox(m_inputBox);
 }
 
@@ -326,6 +328,7 @@ void MainWindow::start_engine_job(EngineMode mode)
     // What the last job brings from now on is not this one's.
     dropResult();
     m_notice->withdraw(NoticeTopic::Job);
+    m_notice->withdraw(NoticeTopic::Mode);
     // With what a long paste still has to put in the box.
     const QString text = InputFeed::of(*m_inputBox).text();
     sayWhereTheEngineStops(text);

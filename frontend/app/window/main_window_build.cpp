@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/delay.h"
 #include "settings/units.h"
+#include "window/accessibility.h"
 #include "window/notice_line.h"
 #include "window/style.h"
 #include "window/window_parts.h"
@@ -155,6 +156,8 @@ void MainWindow::nameForAccessibility()
 {
     // The key field is named by its label, which a screen reader announces
     // with it; the boxes by what they hold, the buttons by their action.
+    // Hidden, the key reaches assistive technology as so many black circles.
+    hideHiddenFieldsFromAssistiveTechnology();
     m_keyLabel->setBuddy(m_keyField);
     m_keyField->setAccessibleDescription(QStringLiteral("The key that turns the message into numbers and back"));
     m_inputBox->setAccessibleName(QStringLiteral("Input"));
