@@ -39,6 +39,13 @@ std::size_t TextModeReader::fill(char* into, std::size_t capacity)
     return count;
 }
 
+std::span<const char> TextModeReader::given(std::span<const char> piece)
+{
+    if (m_watcher)
+        m_watcher(piece);
+    return piece;
+}
+
 std::span<const char> TextModeReader::next()
 {
     while (!m_ended) {
@@ -53,12 +60,12 @@ std::span<const char> TextModeReader::next()
             m_ended = true;
         const std::size_t text = textBeforeEndOfFile({buffer + size, fresh}).size();
         if (text < fresh)
-            m_ended = true;
+            m_ended = m_endedAt26 = true;
         size += text;
 
         if (!m_joinCrLf) {
             if (size > 0)
-                return {buffer, size};
+                return given({buffer, size});
             continue;
         }
 
@@ -84,7 +91,7 @@ std::span<const char> TextModeReader::next()
             from = cr + 1;
         }
         if (kept > 0)
-            return {buffer, kept};
+            return given({buffer, kept});
     }
     return {};
 }

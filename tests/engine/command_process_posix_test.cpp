@@ -41,7 +41,7 @@ const BehaviourRow kPosixRows[] = {
         [](const CommandFiles& f) {
             return command({"encode", f.put("in", kData), "/dev/full"}, std::nullopt, "A");
         },
-        5, "", "writing /dev/full failed: No space left on device"},
+        5, "", "writing '/dev/full' failed: No space left on device"},
     {"StandardInputIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
@@ -197,10 +197,12 @@ TEST_F(TerminalKey, IsAskedForNotShownAndGivesTheKeyFilesResult)
     start({"encode"}, files() / "in");
     EXPECT_NE(readUntil("Key: ").find("Key: "), std::string::npos) << m_shown;
     type("A\n");
+    readUntil("Key again: ");
+    type("A\n");
     EXPECT_EQ(wait(), 0) << fileAt(files() / "stderr");
     EXPECT_EQ(output(), kEncoded);
-    // The prompt, then the line end alone: the key itself never showed.
-    EXPECT_EQ(m_shown.substr(m_shown.find("Key: ")), "Key: \r\n");
+    // Each prompt, then the line end alone: the key itself never showed.
+    EXPECT_EQ(m_shown.substr(m_shown.find("Key: ")), "Key: \r\nKey again: \r\n");
     EXPECT_TRUE(echoes());
     EXPECT_TRUE(std::filesystem::is_empty(work()));
 }

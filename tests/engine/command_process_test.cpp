@@ -116,7 +116,8 @@ TEST_P(CommandAgainstFiles, SameBytesAndSameCode)
     } else {
         EXPECT_EQ(message, "#error" + std::to_string(fileStatus) + "\r\n");
         EXPECT_EQ(result, "");
-        EXPECT_NE(run.errors.find("Quillmark: #error" + std::to_string(fileStatus)), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.rfind("Quillmark: ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find("#error"), std::string::npos) << run.errors;
     }
     if (giving == Giving::KeyFileCrLfBetweenNamedFiles) {
         EXPECT_EQ(std::filesystem::exists(files() / "result"), fileStatus == 0) << "OUTPUT made for a failed run";
@@ -236,7 +237,7 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             return withKey({"encode", "--key-file", f.path("missing"), f.put("in", kData)});
         },
-        2, "", "#error2"},
+        2, "", "cannot read the key file"},
     {"KeyFileIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
@@ -264,13 +265,14 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             return withKey({"encode", f.path("missing")});
         },
-        1, "", "#error1 - " + std::string(quillmark::resultCodeHelp(quillmark::ResultCode::DataFileMissing))},
+        1, "", ": No such file or directory",
+        std::string(quillmark::resultCodeHelp(quillmark::ResultCode::DataFileMissing))},
     {"InputIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
             return withKey({"decode", f.path("folder")});
         },
-        1, "", "#error1"},
+        1, "", "cannot read"},
     {"NothingToDecode",
         [](const CommandFiles& f) {
             return withKey({"decode", f.put("in", "word"), f.path("out")});
@@ -281,7 +283,7 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             return withKey({"encode", f.put("in", kData), f.path("missing") / "out"});
         },
-        5, "", "#error5"},
+        5, "", "cannot write"},
     {"OutputIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
@@ -298,7 +300,7 @@ const BehaviourRow kBehaviourRows[] = {
             f.put("out", "kept");
             return command({"encode", f.put("in", kData), f.path("out")}, std::nullopt, "");
         },
-        4, "", "#error4", "", [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("out")), "kept"); }},
+        4, "", "is empty", "", [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("out")), "kept"); }},
     {"OutputReplacesAnOlderFile",
         [](const CommandFiles& f) {
             f.put("out", std::string(100, 'x'));

@@ -6,6 +6,7 @@
 // read in bounded memory.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,8 +39,17 @@ public:
     // reader. Saves a pass over every piece.
     void keepCarriageReturns() { m_joinCrLf = false; }
 
+    // Shows `watcher` every piece next() gives, just before it gives it: for
+    // a caller that follows the text the run reads (the command line counts
+    // its lines, and checks the key against its numbers). One test a piece.
+    void watch(std::function<void(std::span<const char>)> watcher) { m_watcher = std::move(watcher); }
+
+    // Whether a byte of code 26 ended the text (not the end of the file).
+    bool endedAtByte26() const { return m_endedAt26; }
+
 private:
     std::size_t fill(char* into, std::size_t capacity);
+    std::span<const char> given(std::span<const char> piece);
 
     std::FILE* m_file = nullptr;
     std::string m_memory;
@@ -51,6 +61,8 @@ private:
     bool m_joinCrLf = true;
     bool m_pendingCr = false;
     bool m_ended = false;
+    bool m_endedAt26 = false;
+    std::function<void(std::span<const char>)> m_watcher;
 };
 
 // One character at a time over a TextModeReader, with one character of
