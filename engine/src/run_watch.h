@@ -28,13 +28,29 @@ public:
     // before the end of INPUT, named `inputName`), read by `reader`.
     std::vector<std::string> warnings(const TextModeReader& reader, const std::string& inputName);
 
+    // The text checked against the key: its first piece of the engine's
+    // size, some 150,000 numbers. Numbers made with another key all fit
+    // there only by a chance too small to matter; checking the whole text
+    // would cost more than the decoding.
+    static constexpr std::size_t kCheckedText = TextModeReader::kDefaultChunkSize;
+
 private:
     void check(std::span<const char> line);
+    void findStop();
 
-    std::optional<KeyCheck> m_check; // decoding only
-    std::optional<KeyCheck::Verdict> m_verdict; // known early when the check settled
+    bool m_decoding = false;
+    std::optional<KeyCheck> m_check; // while the text checked is read
+    std::optional<KeyCheck::Verdict> m_verdict;
+    std::size_t m_checked = 0; // bytes of text given to the check
+    bool m_checkCut = false; // text came that the check was not given
     std::size_t m_lineEnds = 0;
     std::optional<std::size_t> m_stoppedOnLine;
+    // The last piece (the reader's, valid until it reads again), the line
+    // ends before it, and whether the text before it ended in white space.
+    std::span<const char> m_last;
+    std::size_t m_lineEndsBeforeLast = 0;
+    bool m_lastFollowsSpace = true;
+    bool m_lastChecked = false; // wholly given to the check
 };
 
 } // namespace quillmark

@@ -31,8 +31,10 @@ TextModeReader::TextModeReader(std::string bytes, std::size_t chunkSize)
 
 std::size_t TextModeReader::fill(char* into, std::size_t capacity)
 {
+    // The end of the file is final: a terminal gives more after the end of
+    // input the user typed, which a large fread would read on, past it.
     if (m_file != nullptr)
-        return std::fread(into, 1, capacity, m_file);
+        return std::feof(m_file) ? 0 : std::fread(into, 1, capacity, m_file);
     const std::size_t count = std::min(capacity, m_memory.size() - m_memoryOffset);
     std::memcpy(into, m_memory.data() + m_memoryOffset, count);
     m_memoryOffset += count;

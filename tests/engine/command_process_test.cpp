@@ -17,6 +17,7 @@
 #include "platform_files.h"
 #include "quillmark/engine/manual.h"
 #include "quillmark/transfer_files.h"
+#include "quillmark/user_files.h"
 #include "run_model.h"
 
 using quillmark::EngineMode;
@@ -190,7 +191,14 @@ TEST_P(CommandBehaviour, Runs)
     const CommandRun run = runCommand(row.prepare(folder));
     EXPECT_EQ(run.exitStatus, row.status) << run.errors;
     EXPECT_EQ(run.output, row.output);
-    EXPECT_NE(run.errors.find(row.says), std::string::npos) << run.errors;
+    // "FILES/" in what a row expects stands for the files folder, as messages name it.
+    std::string says = row.says;
+    if (const std::size_t at = says.find("FILES/"); at != std::string::npos) {
+        std::string named = quillmark::displayName(files() / "x");
+        named.pop_back();
+        says.replace(at, 6, named);
+    }
+    EXPECT_NE(run.errors.find(says), std::string::npos) << run.errors;
     if (!row.neverSays.empty()) {
         EXPECT_EQ(run.errors.find(row.neverSays), std::string::npos) << run.errors;
     }
@@ -334,6 +342,34 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             EXPECT_EQ(fileAt(f.folder / std::filesystem::path(u8"r\u00e9sultat \u20ac.num")), kEncoded);
         }},
+    {"WrongKeyOnDecodeWarned",
+        [](const CommandFiles& f) {
+            return command({"decode", f.put("in", kEncoded)}, std::nullopt, "B");
+        },
+        0, "@A\t", "warning: the numbers of 'FILES/in' were not made with this key"},
+    {"RightKeyNotWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", kEncoded)});
+        },
+        0, kData, "", "warning"},
+    {"Byte26EndingTheTextWarned",
+        [](const CommandFiles& f) {
+            return withKey({"encode",
+                f.put("in",
+                    "AB\r\nC\x1a"
+                    "D\r\n")});
+        },
+        0, kEncoded + "8643 ", "warning: a byte 26 (Ctrl+Z) on line 2 of 'FILES/in' ended the text"},
+    {"DecodingStoppedEarlyWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", "8385\r\n8514 word 8385")});
+        },
+        0, "AB", "warning: decoding stopped on line 2 of 'FILES/in'"},
+    {"NameWithAnEscapeSequenceQuoted",
+        [](const CommandFiles& f) {
+            return withKey({"encode", f.path("in\x1b[2J")});
+        },
+        1, "", "in'$'\\033''[2J': ", "\x1b"},
     {"RoundTripThroughNamedFiles",
         [](const CommandFiles& f) {
             return withKey({"decode", f.put("in", kEncoded)});

@@ -31,7 +31,9 @@ public:
     explicit TextModeReader(std::string bytes, std::size_t chunkSize = kDefaultChunkSize);
 
     // The next piece of translated text; empty once the text has ended. A
-    // read error ends the text like the end of the file.
+    // read error ends the text like the end of the file. A piece stays as it
+    // is until a later call reads more of the file: the call that finds the
+    // file's end leaves it.
     std::span<const char> next();
 
     // Leaves CR LF pairs as they are (byte 26 still ends the text), for a
