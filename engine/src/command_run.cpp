@@ -59,6 +59,15 @@ int print(CommandConsole& console, std::string_view text)
     return static_cast<int>(ResultCode::ResultNotWritable);
 }
 
+// A screen: the synopsis and the options, and where the rest is told.
+std::string helpText()
+{
+    return "Usage:\n" + std::string(synopsisText()) + "\nOptions:\n" + std::string(optionsText())
+        + "\nThe key: --key-file FILE, else the variable " + kKeyVariable
+        + ", else the terminal.\n"
+          "The whole manual: man Quillmark; on Windows, Quillmark.txt beside the program.\n";
+}
+
 int usageError(CommandConsole& console, const std::string& problem)
 {
     tellAsOurs(console, problem);
@@ -247,7 +256,7 @@ int runCommandLine(std::span<const std::filesystem::path> arguments, CommandCons
     const CommandLine& command = std::get<CommandLine>(parsed);
     switch (command.action) {
     case CommandLine::Action::Help:
-        return print(console, manualText());
+        return print(console, helpText());
     case CommandLine::Action::Version:
         return print(console, "Quillmark " QUILLMARK_VERSION "\n");
     case CommandLine::Action::Encode:

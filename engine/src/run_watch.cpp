@@ -23,6 +23,18 @@ template <typename Take> void eachLine(std::span<const char> text, Take&& take)
     }
 }
 
+// memchr's: numbers to decode come with few line ends, often none.
+std::size_t lineEndsIn(std::span<const char> text)
+{
+    std::size_t count = 0;
+    for (const char* at = text.data();
+         const void* found = std::memchr(at, '\n', text.size() - static_cast<std::size_t>(at - text.data()));) {
+        at = static_cast<const char*>(found) + 1;
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 RunWatch::RunWatch(EngineMode mode, std::int32_t digest) : m_decoding(mode == EngineMode::Decode)
@@ -51,7 +63,7 @@ void RunWatch::operator()(std::span<const char> piece)
         m_lastChecked = taken == piece.size() && !m_verdict;
         m_lineEnds = m_lineEndsBeforeLast;
     }
-    m_lineEnds += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    m_lineEnds += lineEndsIn(piece);
 }
 
 void RunWatch::check(std::span<const char> line)

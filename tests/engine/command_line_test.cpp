@@ -254,7 +254,7 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput)
 {
     TestConsole help(m_folder);
     EXPECT_EQ(run(help, {"--help"}), 0);
-    EXPECT_EQ(help.output(), quillmark::manualText());
+    EXPECT_EQ(help.output().rfind("Usage:\n" + std::string(quillmark::synopsisText()), 0), 0u) << help.output();
     EXPECT_TRUE(help.errors.empty());
     TestConsole version(m_folder);
     EXPECT_EQ(run(version, {"--version"}), 0);
@@ -269,14 +269,14 @@ TEST_F(CommandRunTest, UsageErrorRepeatsTheSynopsis)
     EXPECT_NE(console.allErrors().find(quillmark::synopsisText()), std::string::npos) << console.allErrors();
 }
 
-// The manual --help prints is the text beside the sources, line for line.
-TEST(Manual, IsTheTextOfItsSource)
+// The sections --help prints are those of the text beside the sources, line for line.
+TEST(Manual, SectionsAreThoseOfItsSource)
 {
     std::ifstream in(QUILLMARK_MANUAL_SOURCE, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
     std::erase(text, '\r');
-    EXPECT_EQ(quillmark::manualText(), text);
     EXPECT_NE(text.find("\nSYNOPSIS\n" + std::string(quillmark::synopsisText()) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("\nOPTIONS\n" + std::string(quillmark::optionsText()) + "\n"), std::string::npos);
 }
 
 } // namespace

@@ -222,8 +222,11 @@ std::string fileAt(const std::filesystem::path& path)
 }
 
 const BehaviourRow kBehaviourRows[] = {
-    {"HelpPrintsTheManual", [](const CommandFiles&) { return command({"--help"}); }, 0,
-        std::string(quillmark::manualText()), ""},
+    {"HelpPrintsTheUsage", [](const CommandFiles&) { return command({"--help"}); }, 0,
+        "Usage:\n" + std::string(quillmark::synopsisText()) + "\nOptions:\n" + std::string(quillmark::optionsText())
+            + "\nThe key: --key-file FILE, else the variable QUILLMARK_KEY, else the terminal.\nThe whole "
+              "manual: man Quillmark; on Windows, Quillmark.txt beside the program.\n",
+        ""},
     {"Version", [](const CommandFiles&) { return command({"--version"}); }, 0, "Quillmark " QUILLMARK_VERSION "\n", ""},
     {"KeyOptionRefused",
         [](const CommandFiles&) {
