@@ -179,10 +179,13 @@ private:
     void quiet()
     {
         termios quiet = m_saved;
-        // ECHONL: the line end still shows, so that what follows starts on a
-        // line of its own. TCSAFLUSH: what was typed before the prompt is not
-        // taken for the key.
-        quiet.c_lflag = (quiet.c_lflag & ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK)) | ECHONL;
+        // No echo, and no line editing of the terminal's (ICANON, IEXTEN),
+        // whose line holds no more than 4,095 bytes: the line is edited as it
+        // is read (TypedLine). ISIG stays: Ctrl+C and Ctrl+Z still signal.
+        // TCSAFLUSH: what was typed before the prompt is not taken for the key.
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | IEXTEN);
+        quiet.c_cc[VMIN] = 1;
+        quiet.c_cc[VTIME] = 0;
         ::tcsetattr(m_tty, TCSAFLUSH, &quiet);
         m_quiet = true;
     }
@@ -201,6 +204,78 @@ private:
     bool m_quiet = false;
     sigset_t m_mask{}; // the process's own, in which the signals come in
     std::array<struct sigaction, kSignals.size()> m_previous{};
+};
+
+// A line typed without the terminal's own line editing, edited with the
+// terminal's characters for it: erase, word erase, kill, the next one taken
+// as it is, and end of input at the start of the line.
+class TypedLine {
+public:
+    enum class Step {
+        More,
+        LineEnd,
+        EndOfInput,
+    };
+
+    TypedLine(const termios& settings, bool utf8) : m_cc(settings.c_cc), m_utf8(utf8) {}
+
+    // Takes the next byte typed.
+    Step take(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (m_literal) {
+            m_literal = false;
+            keep(c);
+            return Step::More;
+        }
+        if (byte == '\n' || byte == '\r')
+            return Step::LineEnd;
+        if (is(byte, VEOF))
+            return m_line.empty() ? Step::EndOfInput : Step::More;
+        if (is(byte, VERASE) || byte == '\b') {
+            eraseCharacter();
+        } else if (is(byte, VWERASE)) {
+            while (!m_line.empty() && m_line.back() == ' ')
+                eraseCharacter();
+            while (!m_line.empty() && m_line.back() != ' ')
+                eraseCharacter();
+        } else if (is(byte, VKILL)) {
+            m_line.clear();
+        } else if (is(byte, VLNEXT)) {
+            m_literal = true;
+        } else {
+            keep(c);
+        }
+        return Step::More;
+    }
+
+    void clear() { m_line.clear(); }
+    const std::string& line() const { return m_line; }
+
+private:
+    // The bytes of a longest key in any character set, and then some; what
+    // goes beyond is dropped.
+    static constexpr std::size_t kMostKept = 4 * kLongestKey + 16;
+
+    bool is(unsigned char byte, int which) const { return m_cc[which] != _POSIX_VDISABLE && byte == m_cc[which]; }
+    void keep(char c)
+    {
+        if (m_line.size() < kMostKept)
+            m_line += c;
+    }
+    void eraseCharacter()
+    {
+        // In UTF-8, a character's bytes after its first are 10xxxxxx.
+        while (m_utf8 && !m_line.empty() && (static_cast<unsigned char>(m_line.back()) & 0xC0) == 0x80)
+            m_line.pop_back();
+        if (!m_line.empty())
+            m_line.pop_back();
+    }
+
+    const cc_t* m_cc;
+    bool m_utf8;
+    bool m_literal = false;
+    std::string m_line;
 };
 
 } // namespace
@@ -277,10 +352,8 @@ TypedKey SystemConsole::askForKey(std::string_view prompt)
         ::close(tty);
         return typed;
     }
-    // The bytes of a longest key in any character set, and then some; what
-    // goes beyond is read and dropped, so that none of it reaches the shell.
-    constexpr std::size_t kMostKept = 4 * kLongestKey + 16;
-    std::string line;
+    const std::string& codeset = m_codeset;
+    TypedLine typedLine(saved, codeset.empty() || codeset == "UTF-8" || codeset == "ANSI_X3.4-1968");
     int got = 0;
     int error = 0;
     {
@@ -292,28 +365,30 @@ TypedKey SystemConsole::askForKey(std::string_view prompt)
             char c = 0;
             while ((got = quiet.readByte(c)) > 0) {
                 if (got == 2) {
-                    line.clear();
+                    typedLine.clear();
                     continue;
                 }
-                if (c == '\n')
+                const TypedLine::Step step = typedLine.take(c);
+                if (step == TypedLine::Step::LineEnd)
                     break;
-                if (line.size() < kMostKept)
-                    line += c;
+                if (step == TypedLine::Step::EndOfInput) {
+                    got = 0;
+                    break;
+                }
             }
             error = errno;
         }
     }
+    // Nothing echoed the line's end: what follows starts a line of its own.
+    writeAllTo(tty, "\n");
     if (got == 0) {
-        // Nothing echoed the end of input: what follows starts a line of its own.
-        writeAllTo(tty, "\n");
         typed.outcome = TypedKey::Outcome::EndOfInput;
     } else if (got < 0) {
-        writeAllTo(tty, "\n");
         typed.outcome = TypedKey::Outcome::ReadError;
         typed.error = error;
     } else {
         typed.outcome = TypedKey::Outcome::Typed;
-        typed.key = keyInWindowCodePage(line, m_codeset.c_str());
+        typed.key = keyInWindowCodePage(typedLine.line(), m_codeset.c_str());
     }
     ::close(tty);
     return typed;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "command_process.h"
+#include "run_model.h"
 
 namespace {
 
@@ -381,5 +382,42 @@ TEST_F(TerminalKey, OneEndOfInputEndsTypedText)
     EXPECT_EQ(wait(), 0) << errors();
     EXPECT_EQ(output(), "AB");
 }
+
+// The line is edited as the terminal would edit it, and may be longer than
+// the terminal's own line of 4,095 bytes.
+struct TypedRow {
+    const char* name;
+    std::string typed; // up to the line end
+    std::string key;
+};
+
+void PrintTo(const TypedRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TypedKeys : public TerminalKey, public ::testing::WithParamInterface<TypedRow> {};
+
+TEST_P(TypedKeys, AreEditedAsTheTerminalEdits)
+{
+    write(files() / "in", kData);
+    start({"encode"}, files() / "in");
+    for (const char* prompt : {"Key: ", "Key again: "}) {
+        readUntil(prompt);
+        type(GetParam().typed + "\n");
+    }
+    EXPECT_EQ(wait(), 0) << errors();
+    EXPECT_EQ(output(), quillmark::testing::modelEncode(kData, quillmark::testing::modelDigest(GetParam().key)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TypedKeys,
+    ::testing::Values(TypedRow{"Erase", "AX\x7f", "A"}, TypedRow{"EraseAWholeCharacter", "A\xC3\xA9\x7f", "A"},
+        TypedRow{"Kill",
+            "zz\x15"
+            "A",
+            "A"},
+        TypedRow{"WordErase", "A wo\x17rd", "A rd"}, TypedRow{"Literal", "A\x16\x7f", "A\x7f"},
+        TypedRow{"LongerThanTheTerminalsLine", std::string(5000, 'k'), std::string(5000, 'k')}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
