@@ -215,6 +215,14 @@ CommandSetup withKey(std::vector<std::filesystem::path> arguments, std::optional
     return command(std::move(arguments), std::move(input), "A");
 }
 
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 std::string fileAt(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -368,6 +376,18 @@ const BehaviourRow kBehaviourRows[] = {
             return withKey({"decode", f.put("in", "8385\r\n8514 word 8385")});
         },
         0, "AB", "warning: decoding stopped on line 2 of 'FILES/in'"},
+    // Past the engine's first piece of a mebibyte, which cuts a number in two:
+    // the key is not judged by the part read, and a stop is still found.
+    {"LongTextRightKeyNotWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", repeated("8385 ", 300'000))});
+        },
+        0, std::string(300'000, 'A'), "", "warning"},
+    {"LongTextStoppedEarlyWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", repeated("8385 ", 300'000) + "\n8514 word 8385\n")});
+        },
+        0, std::string(300'000, 'A') + "B", "warning: decoding stopped on line 2 of 'FILES/in'", "were not made"},
     {"NameWithAnEscapeSequenceQuoted",
         [](const CommandFiles& f) {
             return withKey({"encode", f.path("in\x1b[2J")});
