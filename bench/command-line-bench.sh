@@ -11,6 +11,9 @@
 # time and peak resident memory). Then the same pipe over a text a hundredth of
 # the size, and the engine over its transfer files encoding the large text:
 # their peak memory against the pipe's shows what the size of the text costs.
+# The round trip is run twice more with the decoded text going to a named
+# OUTPUT (a new file renamed over the name once complete): once where there is
+# no file yet, and once over the file the first run left.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -59,6 +62,20 @@ echo "numbers of the large text: $(awk -v n="$numbers" 'BEGIN { printf "%.1f MB"
 
 round_trip "$work/text" "the text"
 round_trip "$work/small" "a hundredth of it"
+
+into_output() { # text file, label
+  local text=$1 start end bytes
+  start=$(date +%s.%N)
+  "$engine" encode --key-file "$work/key" "$text" | "$engine" decode --key-file "$work/key" - "$work/output"
+  end=$(date +%s.%N)
+  cmp "$work/output" "$text" || { echo "the round trip of $2 into OUTPUT differs" >&2; exit 1; }
+  bytes=$(stat -c %s "$text")
+  awk -v s="$start" -v e="$end" -v b="$bytes" -v label="$2" \
+    'BEGIN { printf "round trip of %s into a named OUTPUT: %.2f s, %.0f MB/s of text\n", label, e - s, b / 1e6 / (e - s) }'
+}
+into_output "$work/text" "the text (a new file)"
+into_output "$work/text" "the text (over the last)"
+rm -f "$work/output"
 
 mkdir "$work/folder"
 printf ' 0 \r\nQuill&Ink-42\r\n' > "$work/folder/key.ect"

@@ -3,16 +3,21 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <variant>
 
+#include "command_key.h"
 #include "quillmark/engine/command_line.h"
 #include "quillmark/engine/engine.h"
+#include "quillmark/engine/key_check.h"
 #include "quillmark/engine/key_file.h"
 #include "quillmark/engine/manual.h"
+#include "quillmark/engine/quoted_name.h"
 #include "quillmark/engine/text_reader.h"
 #include "quillmark/file_access.h"
 #include "quillmark/transfer_files.h"
 #include "quillmark/user_files.h"
+#include "run_watch.h"
 
 #ifndef QUILLMARK_VERSION
 #error "the build states the version"
@@ -30,24 +35,42 @@ constexpr std::size_t kInputChunkSize = QUILLMARK_INPUT_CHUNK_BYTES;
 constexpr std::size_t kInputChunkSize = TextModeReader::kDefaultChunkSize;
 #endif
 
-constexpr std::string_view kPrefix = "Quillmark: ";
-constexpr std::string_view kPrompt = "Key: ";
-
 std::string reason(int error)
 {
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
-// Writes `text` (lines ending in LF) to standard output; whether all of it got there.
-bool print(CommandConsole& console, std::string_view text)
+// Writes `text` (lines ending in LF) to standard output; tells and returns a
+// failure's status when not all of it got there. Every step is checked: a
+// runtime may report a failed last flush nowhere but in the stream's error.
+int print(CommandConsole& console, std::string_view text)
 {
-    const OwnedFile out(console.standardOutput());
-    return out && writeAll(out.get(), text) && std::fflush(out.get()) == 0;
+    std::FILE* out = console.standardOutput();
+    errno = 0;
+    bool written = out != nullptr && writeAll(out, text) && std::fflush(out) == 0 && !std::ferror(out);
+    int error = errno;
+    if (out != nullptr && std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return 0;
+    tellAsOurs(console, "writing standard output failed: " + reason(error));
+    return static_cast<int>(ResultCode::ResultNotWritable);
+}
+
+// A screen: the synopsis and the options, and where the rest is told.
+std::string helpText()
+{
+    return "Usage:\n" + std::string(synopsisText()) + "\nOptions:\n" + std::string(optionsText())
+        + "\nThe key: --key-file FILE, else the variable " + kKeyVariable
+        + ", else the terminal.\n"
+          "The whole manual: man Quillmark; on Windows, Quillmark.txt beside the program.\n";
 }
 
 int usageError(CommandConsole& console, const std::string& problem)
 {
-    console.tell(std::string(kPrefix) + problem);
+    tellAsOurs(console, problem);
     console.tell("Usage:");
     std::string_view synopsis = synopsisText();
     while (!synopsis.empty()) {
@@ -59,113 +82,129 @@ int usageError(CommandConsole& console, const std::string& problem)
     return kUsageExitStatus;
 }
 
-// Tells why the run failed and returns the code's number: the line saying
-// what went wrong, then the code's line with its help, as the window's Error
-// Help words it.
+// Tells why the run failed and returns the code's number, the exit status.
 int failure(CommandConsole& console, ResultCode code, const std::string& why)
 {
-    console.tell(std::string(kPrefix) + why);
-    std::string line = std::string(kPrefix) + std::string(resultCodeText(code));
-    if (const std::string_view help = resultCodeHelp(code); !help.empty())
-        line += " - " + std::string(help);
-    console.tell(line);
+    tellAsOurs(console, why);
     return static_cast<int>(code);
 }
 
-// The key source's bytes, of which the key is the first line: where they came
-// from, for a message, or the failure that leaves no key.
-struct KeySource {
-    std::string bytes;
-    std::string from;
-};
-struct KeyFailure {
-    ResultCode code;
-    std::string why;
-};
-
-// Reads up to the first LF, which ends the key line however the line ends:
-// key.ect's text-mode reading joins a CR LF pair into that LF.
-std::variant<KeySource, KeyFailure> readKeyFileLine(const std::filesystem::path& path, CommandConsole& console)
-{
-    const std::string name = displayName(path);
-    const OwnedFile file(openUserFileForReading(path));
-    if (!file)
-        return KeyFailure{ResultCode::KeyFileMissing, "cannot read the key file " + name + ": " + reason(errno)};
-    if (readableByOthers(file.get()))
-        console.tell(std::string(kPrefix) + "warning: other users can read the key file " + name);
-    KeySource source{{}, "the key file " + name};
-    for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get())) {
-        source.bytes += static_cast<char>(c);
-        if (c == '\n')
-            break;
+// OUTPUT, or standard output, as the run writes it.
+class ResultStream {
+public:
+    ResultStream(const CommandLine& command, CommandConsole& console) : m_command(command), m_console(console) {}
+    ~ResultStream()
+    {
+        discard();
+        m_console.removeOnSignal({});
     }
-    if (std::ferror(file.get()))
-        return KeyFailure{ResultCode::KeyFileMissing, "cannot read the key file " + name + ": " + reason(errno)};
-    return source;
-}
+    ResultStream(const ResultStream&) = delete;
+    ResultStream& operator=(const ResultStream&) = delete;
 
-std::variant<KeySource, KeyFailure> findKey(const CommandLine& command, CommandConsole& console)
-{
-    if (command.keyFile)
-        return readKeyFileLine(*command.keyFile, console);
-    if (std::optional<std::string> value = console.variable(kKeyVariable))
-        return KeySource{std::move(*value), std::string("the variable ") + kKeyVariable};
-    if (std::optional<std::string> typed = console.askForKey(kPrompt))
-        return KeySource{std::move(*typed), "the terminal"};
-    return KeyFailure{ResultCode::KeyFileMissing,
-        std::string("no key: name a key file with --key-file FILE, or set the variable ") + kKeyVariable
-            + " (there is no terminal to ask on)"};
-}
+    // The stream the run writes and closes; nullptr when there is none.
+    std::FILE* open(std::FILE* input, std::FILE* key, EngineMode mode)
+    {
+        std::FILE* file = nullptr;
+        if (m_command.output) {
+            // A decoded text is no less a secret than the key.
+            const auto access
+                = mode == EngineMode::Decode ? UserOutput::Access::OwnerOnly : UserOutput::Access::Default;
+            m_file.emplace(*m_command.output, input, key, access,
+                [this](const std::filesystem::path& temporary) { m_console.removeOnSignal(temporary); });
+            m_isInput = m_file->isInput();
+            m_isKey = m_file->isKey();
+            file = m_file->release();
+        } else {
+            file = m_console.standardOutput();
+            if (file != nullptr && input != nullptr && sameRegularFile(input, file))
+                m_isInput = true;
+            else if (file != nullptr && key != nullptr && sameFile(key, file))
+                m_isKey = true;
+            if (m_isInput || m_isKey) {
+                std::fclose(file);
+                file = nullptr;
+            }
+        }
+        m_error = errno;
+        // The engine writes in large blocks of its own: unbuffered, each
+        // block's write fails or succeeds in the call that makes it, which
+        // leaves its own errno, and the final close has nothing to flush.
+        if (file != nullptr && std::setvbuf(file, nullptr, _IONBF, 0) != 0) {
+            m_error = errno;
+            std::fclose(file);
+            file = nullptr;
+        }
+        return file;
+    }
+
+    bool isInput() const { return m_isInput; }
+    bool isKey() const { return m_isKey; }
+    int openError() const { return m_error; }
+
+    // After a run whose result is complete: OUTPUT takes it. Whether it did.
+    bool commit() { return !m_file || m_file->commit(); }
+    void discard()
+    {
+        if (m_file)
+            m_file->discard();
+    }
+
+private:
+    const CommandLine& m_command;
+    CommandConsole& m_console;
+    std::optional<UserOutput> m_file;
+    bool m_isInput = false;
+    bool m_isKey = false;
+    int m_error = 0;
+};
 
 // One encode or decode, in the order of the window's job: the key first, then
 // INPUT, and OUTPUT only once there is a result for it.
 int encodeOrDecode(const CommandLine& command, CommandConsole& console)
 {
-    std::variant<KeySource, KeyFailure> found = findKey(command, console);
+    OwnedFile input;
+    const auto standardInput = [&]() -> std::FILE* {
+        if (!input && !command.input)
+            input.reset(console.standardInput());
+        return input.get();
+    };
+    std::variant<FoundKey, KeyFailure> found = findKey(command, console, standardInput);
     if (const auto* failed = std::get_if<KeyFailure>(&found))
         return failure(console, failed->code, failed->why);
-    const KeySource& key = std::get<KeySource>(found);
+    const FoundKey& key = std::get<FoundKey>(found);
     const EngineMode mode = command.action == CommandLine::Action::Decode ? EngineMode::Decode : EngineMode::Encode;
     // The key file the window would write for this key, read by the engine's
     // own reading: the key line, and so its digest, are the window's.
-    TextModeReader keyReader(keyFileContents(mode, key.bytes), kKeyFileChunkSize);
+    const std::string keyFile = keyFileContents(mode, key.bytes);
+    TextModeReader keyReader(keyFile, kKeyFileChunkSize);
+    RunWatch watch(mode, keyFileDigest(keyFile).value_or(0));
 
-    const std::string inputName = command.input ? displayName(*command.input) : "standard input";
-    const std::string outputName = command.output ? displayName(*command.output) : "standard output";
-    OwnedFile input;
+    const std::string inputName = command.input ? quotedName(*command.input) : "standard input";
+    const std::string outputName = command.output ? quotedName(*command.output) : "standard output";
     std::optional<TextModeReader> data;
     int inputError = 0;
-    int outputError = 0;
-    bool outputIsInput = false;
     const auto openInput = [&]() -> TextModeReader* {
-        input.reset(command.input ? openUserFileForReading(*command.input) : console.standardInput());
+        if (command.input)
+            input.reset(openUserFileForReading(*command.input));
+        else
+            standardInput();
         if (!input) {
             inputError = errno;
             return nullptr;
         }
-        return &data.emplace(input.get(), kInputChunkSize);
+        data.emplace(input.get(), kInputChunkSize);
+        data->watch([&watch](std::span<const char> piece) { watch(piece); });
+        return &*data;
     };
-    // The run closes the stream it is given.
-    const auto openOutput = [&]() -> std::FILE* {
-        if (command.output) {
-            std::FILE* output = openUserFileForWriting(*command.output, input.get(), outputIsInput);
-            outputError = errno;
-            return output;
-        }
-        std::FILE* output = console.standardOutput();
-        if (output != nullptr && sameRegularFile(input.get(), output)) {
-            std::fclose(output);
-            outputIsInput = true;
-            return nullptr;
-        }
-        outputError = errno;
-        return output;
-    };
+    ResultStream result(command, console);
     // What failed last in the run, a read or a write, left its reason here.
     errno = 0;
-    const StreamRunOutcome outcome = runOverStreams(keyReader, openInput, openOutput);
+    const StreamRunOutcome outcome
+        = runOverStreams(keyReader, openInput, [&] { return result.open(input.get(), key.file.get(), mode); });
     const int error = errno;
     const bool readFailed = input && std::ferror(input.get());
+    if (readFailed || outcome.code || !outcome.resultComplete)
+        result.discard();
 
     // A read that failed ended INPUT early, which the run took for its end:
     // told first, whatever came of the text read before it.
@@ -183,15 +222,27 @@ int encodeOrDecode(const CommandLine& command, CommandConsole& console)
                 mode == EngineMode::Encode ? inputName + " holds no text (it is empty, or begins with byte 26)"
                                            : inputName + " holds no number to decode");
         case ResultCode::ResultNotWritable:
+            if (result.isInput())
+                return failure(console, ResultCode::ResultNotWritable,
+                    "OUTPUT " + outputName + " is the file being read: the result would overwrite the text");
+            if (result.isKey())
+                return failure(console, ResultCode::ResultNotWritable,
+                    "OUTPUT " + outputName + " is the key file: the result would overwrite the key");
             return failure(console, ResultCode::ResultNotWritable,
-                outputIsInput ? outputName + " is the file being read: the result would overwrite the text"
-                              : "cannot write " + outputName + ": " + reason(outputError));
+                "cannot write " + outputName + ": " + reason(result.openError()));
         case ResultCode::KeyFileMissing:
             break; // the streams' run has no key file to miss
         }
     }
     if (!outcome.resultComplete)
-        return failure(console, ResultCode::ResultNotWritable, "writing " + outputName + " failed: " + reason(error));
+        return failure(console, ResultCode::ResultNotWritable,
+            "writing " + outputName + " failed: " + reason(error)
+                + (command.output ? " (" + outputName + " was left as it was)" : std::string()));
+    if (!result.commit())
+        return failure(console, ResultCode::ResultNotWritable,
+            "putting the result in place of " + outputName + " failed: " + reason(errno));
+    for (const std::string& warning : watch.warnings(*data, inputName))
+        tellAsOurs(console, warning);
     return 0;
 }
 
@@ -205,10 +256,9 @@ int runCommandLine(std::span<const std::filesystem::path> arguments, CommandCons
     const CommandLine& command = std::get<CommandLine>(parsed);
     switch (command.action) {
     case CommandLine::Action::Help:
-        return print(console, manualText()) ? 0 : static_cast<int>(ResultCode::ResultNotWritable);
+        return print(console, helpText());
     case CommandLine::Action::Version:
-        return print(console, "Quillmark " QUILLMARK_VERSION "\n") ? 0
-                                                                   : static_cast<int>(ResultCode::ResultNotWritable);
+        return print(console, "Quillmark " QUILLMARK_VERSION "\n");
     case CommandLine::Action::Encode:
     case CommandLine::Action::Decode:
         return encodeOrDecode(command, console);

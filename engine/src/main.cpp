@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "quillmark/engine/command_line.h"
@@ -7,21 +9,32 @@
 #include "quillmark/engine/system_console.h"
 
 // Without arguments, as the window starts it, the engine reads no standard
-// input and prints nothing: its only report is message.ect, and the exit
-// status (0, or the number of the result code written) is for people
-// debugging by hand; the front end does not read it. With arguments it is
-// the command line (command_run.h), which reports through its exit status.
+// input and prints nothing: it reports in message.ect and through its exit
+// status (0, the number of the result code written, or 70 out of memory),
+// which the window reads to tell a whole result from a run that ended
+// early. With arguments it is
+// the command line (command_run.h), which reports through its exit status
+// and on standard error.
 int main(int argc, char** argv)
 {
+    quillmark::openClosedStandardStreams();
+    bool commandLine = false;
     try {
         const std::vector<std::filesystem::path> arguments = quillmark::programArguments(argc, argv);
         if (arguments.empty()) {
             const auto code = quillmark::run_engine();
             return code ? static_cast<int>(*code) : 0;
         }
+        commandLine = true;
         quillmark::SystemConsole console;
         return quillmark::runCommandLine(arguments, console);
+    } catch (const std::bad_alloc&) {
+        // Written without taking memory.
+        if (commandLine)
+            std::fputs("Quillmark: out of memory\n", stderr);
     } catch (...) {
-        return quillmark::kOutOfMemoryExitStatus; // nothing sensible to write
+        if (commandLine)
+            std::fputs("Quillmark: an unexpected error ended the run\n", stderr);
     }
+    return quillmark::kOutOfMemoryExitStatus;
 }

@@ -31,12 +31,21 @@ TextModeReader::TextModeReader(std::string bytes, std::size_t chunkSize)
 
 std::size_t TextModeReader::fill(char* into, std::size_t capacity)
 {
+    // The end of the file is final: a terminal gives more after the end of
+    // input the user typed, which a large fread would read on, past it.
     if (m_file != nullptr)
-        return std::fread(into, 1, capacity, m_file);
+        return std::feof(m_file) ? 0 : std::fread(into, 1, capacity, m_file);
     const std::size_t count = std::min(capacity, m_memory.size() - m_memoryOffset);
     std::memcpy(into, m_memory.data() + m_memoryOffset, count);
     m_memoryOffset += count;
     return count;
+}
+
+std::span<const char> TextModeReader::given(std::span<const char> piece)
+{
+    if (m_watcher)
+        m_watcher(piece);
+    return piece;
 }
 
 std::span<const char> TextModeReader::next()
@@ -53,12 +62,12 @@ std::span<const char> TextModeReader::next()
             m_ended = true;
         const std::size_t text = textBeforeEndOfFile({buffer + size, fresh}).size();
         if (text < fresh)
-            m_ended = true;
+            m_ended = m_endedAt26 = true;
         size += text;
 
         if (!m_joinCrLf) {
             if (size > 0)
-                return {buffer, size};
+                return given({buffer, size});
             continue;
         }
 
@@ -84,7 +93,7 @@ std::span<const char> TextModeReader::next()
             from = cr + 1;
         }
         if (kept > 0)
-            return {buffer, kept};
+            return given({buffer, kept});
     }
     return {};
 }

@@ -21,6 +21,11 @@ std::FILE* streamOf(int fd, const char* mode)
     return file;
 }
 
+bool sameIdentity(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool isSameRegularFile(int first, int second)
 {
     struct stat a {};
@@ -74,6 +79,20 @@ std::FILE* openUserFileForWriting(const std::filesystem::path& path, std::FILE* 
 bool sameRegularFile(std::FILE* first, std::FILE* second)
 {
     return isSameRegularFile(::fileno(first), ::fileno(second));
+}
+
+bool sameFile(std::FILE* first, std::FILE* second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(::fileno(first), &a) == 0 && ::fstat(::fileno(second), &b) == 0 && sameIdentity(a, b);
+}
+
+bool isFileAt(std::FILE* file, const std::filesystem::path& path)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(::fileno(file), &a) == 0 && ::stat(path.c_str(), &b) == 0 && sameIdentity(a, b);
 }
 
 std::string displayName(const std::filesystem::path& path)

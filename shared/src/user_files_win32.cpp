@@ -84,6 +84,29 @@ bool sameRegularFile(std::FILE* first, std::FILE* second)
     return isSameDiskFile(::_fileno(first), ::_fileno(second));
 }
 
+bool sameFile(std::FILE* first, std::FILE* second)
+{
+    // Only a disk file has an identity to compare; two pipes or consoles are told apart by nothing here.
+    return isSameDiskFile(::_fileno(first), ::_fileno(second));
+}
+
+bool isFileAt(std::FILE* file, const std::filesystem::path& path)
+{
+    // No access asked: the file's identity alone is read, whatever its sharing.
+    const HANDLE named = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    const int fd = ::_fileno(file);
+    const bool same = isDiskFile(fd) && ::GetFileInformationByHandle(handleOf(fd), &a)
+        && ::GetFileInformationByHandle(named, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber
+        && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
+
 std::string displayName(const std::filesystem::path& path)
 {
     // Unpaired surrogates, which a file name may hold, become U+FFFD.

@@ -178,14 +178,20 @@ TEST_P(KeySources, FirstOfFileVariableTerminal)
     console.terminal = row.terminal;
     arguments.push_back(file("data"));
     EXPECT_EQ(run(console, arguments), row.status) << console.allErrors();
-    EXPECT_EQ(console.prompts, row.asked ? std::vector<std::string>{"Key: "} : std::vector<std::string>{});
+    // A key typed for encoding is asked again, unless nothing was typed.
+    std::vector<std::string> prompts;
+    if (row.asked)
+        prompts.emplace_back("Key: ");
+    if (row.asked && !row.terminal->empty())
+        prompts.emplace_back("Key again: ");
+    EXPECT_EQ(console.prompts, prompts);
     if (row.status == 0) {
         EXPECT_EQ(console.output(), encoded("AB\r\n", row.key));
     } else {
         EXPECT_FALSE(console.outputOpened);
         ASSERT_FALSE(console.errors.empty());
-        EXPECT_EQ(console.errors.back().rfind("Quillmark: #error" + std::to_string(row.status), 0), 0u)
-            << console.allErrors();
+        EXPECT_EQ(console.errors.back().rfind("Quillmark: ", 0), 0u) << console.allErrors();
+        EXPECT_EQ(console.allErrors().find("#error"), std::string::npos) << console.allErrors();
     }
 }
 
@@ -213,14 +219,16 @@ TEST_F(CommandRunTest, UnreadableKeyFileIsCode2)
     EXPECT_NE(console.allErrors().find("cannot read the key file"), std::string::npos) << console.allErrors();
 }
 
-TEST_F(CommandRunTest, TheErrorLinesEndWithTheResultCodeAndItsHelp)
+// One line that names the file and the system's reason, in the command
+// line's words: the window's Error Help speaks of its own files and boxes.
+TEST_F(CommandRunTest, AFailureIsOneLineOfItsOwn)
 {
     TestConsole console(m_folder);
     console.variables["QUILLMARK_KEY"] = "k";
     EXPECT_EQ(run(console, {"encode", file("missing")}), 1);
-    ASSERT_EQ(console.errors.size(), 2u);
-    EXPECT_EQ(console.errors[1],
-        "Quillmark: #error1 - " + std::string(quillmark::resultCodeHelp(quillmark::ResultCode::DataFileMissing)));
+    ASSERT_EQ(console.errors.size(), 1u) << console.allErrors();
+    EXPECT_EQ(
+        console.errors[0], "Quillmark: cannot read '" + file("missing").string() + "': No such file or directory");
 }
 
 TEST_F(CommandRunTest, StandardOutputOnTheInputFileIsRefused)
@@ -246,7 +254,7 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput)
 {
     TestConsole help(m_folder);
     EXPECT_EQ(run(help, {"--help"}), 0);
-    EXPECT_EQ(help.output(), quillmark::manualText());
+    EXPECT_EQ(help.output().rfind("Usage:\n" + std::string(quillmark::synopsisText()), 0), 0u) << help.output();
     EXPECT_TRUE(help.errors.empty());
     TestConsole version(m_folder);
     EXPECT_EQ(run(version, {"--version"}), 0);
@@ -261,14 +269,14 @@ TEST_F(CommandRunTest, UsageErrorRepeatsTheSynopsis)
     EXPECT_NE(console.allErrors().find(quillmark::synopsisText()), std::string::npos) << console.allErrors();
 }
 
-// The manual --help prints is the text beside the sources, line for line.
-TEST(Manual, IsTheTextOfItsSource)
+// The sections --help prints are those of the text beside the sources, line for line.
+TEST(Manual, SectionsAreThoseOfItsSource)
 {
     std::ifstream in(QUILLMARK_MANUAL_SOURCE, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
     std::erase(text, '\r');
-    EXPECT_EQ(quillmark::manualText(), text);
     EXPECT_NE(text.find("\nSYNOPSIS\n" + std::string(quillmark::synopsisText()) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("\nOPTIONS\n" + std::string(quillmark::optionsText()) + "\n"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The engine's command line where only POSIX can make the case: the key typed
-// on a terminal (a pseudo-terminal the test drives), a full disk, standard
-// input that cannot be read, symbolic links.
+// The engine's command line where only POSIX can make the case: a full disk,
+// standard input that cannot be read, symbolic links, the locale's character
+// set, devices as key files. The terminal's cases are command_terminal_posix_test.cpp's.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,13 @@ namespace {
 
 const std::string kData = "AB\r\n";
 const std::string kEncoded = "8385 8514 1290 "; // with the key "A"
+// "He" with the key "cl\xE9\x80" of Windows-1252, as the window encodes it.
+const std::string kWindowKeyNumbers = "15552 21816 ";
+
+std::string numbersOf(const std::string& text, const std::string& key)
+{
+    return quillmark::testing::modelEncode(text, quillmark::testing::modelDigest(key));
+}
 
 std::string fileAt(const std::filesystem::path& path)
 {
@@ -41,7 +48,7 @@ const BehaviourRow kPosixRows[] = {
         [](const CommandFiles& f) {
             return command({"encode", f.put("in", kData), "/dev/full"}, std::nullopt, "A");
         },
-        5, "", "writing /dev/full failed: No space left on device"},
+        5, "", "writing '/dev/full' failed: No space left on device"},
     {"StandardInputIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
@@ -66,179 +73,118 @@ const BehaviourRow kPosixRows[] = {
             return command({"encode", f.path("in"), f.path("link")}, std::nullopt, "A");
         },
         5, "", "is the file being read", "", [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("in")), kData); }},
+    // The key's characters from the locale's character set, as the window
+    // takes them in Windows-1252: "He" with the key's digest, 216.
+    {"VariableInTheLocalesCharacters",
+        [](const CommandFiles& f) {
+            CommandSetup setup = command({"encode", f.put("in", "He")});
+            setup.environment = {"QUILLMARK_KEY=cl\xC3\xA9\xE2\x82\xAC", "LC_ALL=C.UTF-8"};
+            return setup;
+        },
+        0, kWindowKeyNumbers, "", "warning"},
+    {"VariableWithAnAccentApart",
+        [](const CommandFiles& f) {
+            CommandSetup setup = command({"encode", f.put("in", "He")});
+            setup.environment = {"QUILLMARK_KEY=cle\xCC\x81\xE2\x82\xAC", "LC_ALL=C.UTF-8"};
+            return setup;
+        },
+        0, kWindowKeyNumbers, "", "warning"},
+    {"KeyFileStaysBytes",
+        [](const CommandFiles& f) {
+            CommandSetup setup
+                = command({"encode", "--key-file", f.putOwnerOnly("key", "cl\xE9\x80\n"), f.put("in", "He")});
+            setup.environment = {"LC_ALL=C.UTF-8"};
+            return setup;
+        },
+        0, kWindowKeyNumbers, "", "warning"},
+    {"VariableOutsideTheCodePageWarned",
+        [](const CommandFiles& f) {
+            CommandSetup setup = command({"encode", f.put("in", kData)});
+            setup.environment = {"QUILLMARK_KEY=\xD0\x9F"
+                                 "e",
+                "LC_ALL=C.UTF-8"};
+            return setup;
+        },
+        0, numbersOf(kData, "?e"),
+        "warning: character 1 of the key from the variable QUILLMARK_KEY is not in the window's code page", "\xD0"},
+    {"KeyFileIsStandardInput",
+        [](const CommandFiles& f) {
+            return command({"encode", "--key-file", "/dev/stdin"}, f.put("in", "A\n" + kData));
+        },
+        2, "", "the key file '/dev/stdin' is standard input, which the text is read from"},
+    {"KeyFileIsInput",
+        [](const CommandFiles& f) {
+            return command({"encode", "--key-file", f.put("in", "A\n" + kData), f.path("in")});
+        },
+        2, "", "is INPUT"},
+    {"OutputIsTheKeyFile",
+        [](const CommandFiles& f) {
+            return command({"encode", "--key-file", f.putOwnerOnly("key", "A\n"), f.put("in", kData), f.path("key")});
+        },
+        5, "", "is the key file: the result would overwrite the key", "",
+        [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("key")), "A\n"); }},
+    {"OutputLinkedToTheKeyFile",
+        [](const CommandFiles& f) {
+            std::filesystem::create_symlink(f.putOwnerOnly("key", "A\n"), f.path("link"));
+            return command({"encode", "--key-file", f.path("key"), f.put("in", kData), f.path("link")});
+        },
+        5, "", "is the key file", "", [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("key")), "A\n"); }},
+    {"KeyWithoutLineEndReadToTheLongest",
+        [](const CommandFiles& f) {
+            return command({"encode", "--key-file", "/dev/zero", f.put("in", kData)});
+        },
+        0, numbersOf(kData, std::string(32767, '\0')), "is longer than 32,767 characters"},
+    {"LongKeyLineCutToTheLongest",
+        [](const CommandFiles& f) {
+            return command(
+                {"encode", "--key-file", f.putOwnerOnly("key", std::string(40000, 'k') + "\n"), f.put("in", kData)});
+        },
+        0, numbersOf(kData, std::string(32767, 'k')), "only its first 32,767 are used"},
+    {"LongestKeyWithCrLfNotCut",
+        [](const CommandFiles& f) {
+            return command(
+                {"encode", "--key-file", f.putOwnerOnly("key", std::string(32767, 'k') + "\r\n"), f.put("in", kData)});
+        },
+        0, numbersOf(kData, std::string(32767, 'k')), "", "warning"},
+    {"DecodedOutputForItsOwnerAlone",
+        [](const CommandFiles& f) {
+            return command({"decode", f.put("in", kEncoded), f.path("out")}, std::nullopt, "A");
+        },
+        0, "", "", "",
+        [](const CommandFiles& f) {
+            EXPECT_EQ(fileAt(f.path("out")), kData);
+            EXPECT_EQ(std::filesystem::status(f.path("out")).permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }},
+    {"ReplacedOutputKeepsItsAccess",
+        [](const CommandFiles& f) {
+            f.put("out", "old");
+            std::filesystem::permissions(f.path("out"),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                    | std::filesystem::perms::group_read);
+            return command({"decode", f.put("in", kEncoded), f.path("out")}, std::nullopt, "A");
+        },
+        0, "", "", "",
+        [](const CommandFiles& f) {
+            EXPECT_EQ(fileAt(f.path("out")), kData);
+            EXPECT_EQ(std::filesystem::status(f.path("out")).permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                    | std::filesystem::perms::group_read);
+        }},
+    {"OutputThroughALinkReplacesTheFileItNames",
+        [](const CommandFiles& f) {
+            f.put("out", "old");
+            std::filesystem::create_symlink(f.path("out"), f.path("link"));
+            return command({"encode", f.put("in", kData), f.path("link")}, std::nullopt, "A");
+        },
+        0, "", "", "",
+        [](const CommandFiles& f) {
+            EXPECT_TRUE(std::filesystem::is_symlink(f.path("link")));
+            EXPECT_EQ(fileAt(f.path("out")), kEncoded);
+        }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Posix, CommandBehaviour, ::testing::ValuesIn(kPosixRows),
     [](const auto& test) { return std::string(test.param.name); });
-
-// The engine on a pseudo-terminal that is its controlling terminal, its
-// standard streams on files; the test types on the terminal's other side.
-class TerminalKey : public quillmark::testing::CommandFolders {
-protected:
-    void SetUp() override
-    {
-        CommandFolders::SetUp();
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(m_master, 0);
-        ASSERT_EQ(::grantpt(m_master), 0);
-        ASSERT_EQ(::unlockpt(m_master), 0);
-        m_terminalName = ::ptsname(m_master);
-        // Held open here too, so that its settings can be read after the engine ends.
-        m_terminal = ::open(m_terminalName.c_str(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(m_terminal, 0);
-    }
-    void TearDown() override
-    {
-        if (m_child > 0) {
-            ::kill(m_child, SIGKILL);
-            ::waitpid(m_child, nullptr, 0);
-        }
-        ::close(m_terminal);
-        ::close(m_master);
-        CommandFolders::TearDown();
-    }
-
-    void start(const std::vector<std::string>& arguments, const std::filesystem::path& input)
-    {
-        std::vector<std::string> texts{QUILLMARK_ENGINE_PATH};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        const std::string inputName = input.string();
-        const std::string outputName = (files() / "stdout").string();
-        const std::string errorsName = (files() / "stderr").string();
-        const std::string workName = work().string();
-        ::unsetenv("QUILLMARK_KEY");
-        m_child = ::fork();
-        if (m_child == 0) {
-            // A new session, whose first terminal opened becomes its controlling one.
-            ::setsid();
-            const int tty = ::open(m_terminalName.c_str(), O_RDWR);
-            const int in = ::open(inputName.c_str(), O_RDONLY);
-            const int out = ::open(outputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errorsName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (tty < 0 || in < 0 || out < 0 || err < 0 || ::chdir(workName.c_str()) != 0)
-                ::_exit(127);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::execv(QUILLMARK_ENGINE_PATH, argv.data());
-            ::_exit(127);
-        }
-        ASSERT_GT(m_child, 0);
-    }
-
-    // Takes what the engine showed on the terminal within `milliseconds`;
-    // false when it showed nothing.
-    bool takeShown(int milliseconds)
-    {
-        pollfd ready{m_master, POLLIN, 0};
-        if (::poll(&ready, 1, milliseconds) <= 0)
-            return false;
-        char buffer[256];
-        const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        m_shown.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    // Reads what the engine shows on the terminal until it shows `text`, or
-    // for at most ten seconds; returns all it showed.
-    std::string readUntil(const std::string& text)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            takeShown(50);
-        return m_shown;
-    }
-
-    void type(const std::string& text)
-    {
-        ASSERT_EQ(::write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-
-    // The engine's end: its exit status, or 128 and the signal that ended it.
-    int wait()
-    {
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (::waitpid(m_child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return -1;
-            takeShown(5); // keeps the terminal drained meanwhile
-        }
-        m_child = 0;
-        while (takeShown(0)) {}
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    bool echoes() const
-    {
-        termios settings{};
-        return ::tcgetattr(m_terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
-    }
-
-    std::string output() const { return fileAt(files() / "stdout"); }
-
-    int m_master = -1;
-    int m_terminal = -1;
-    std::string m_terminalName;
-    pid_t m_child = 0;
-    std::string m_shown;
-};
-
-TEST_F(TerminalKey, IsAskedForNotShownAndGivesTheKeyFilesResult)
-{
-    write(files() / "in", kData);
-    ASSERT_TRUE(echoes());
-    start({"encode"}, files() / "in");
-    EXPECT_NE(readUntil("Key: ").find("Key: "), std::string::npos) << m_shown;
-    type("A\n");
-    EXPECT_EQ(wait(), 0) << fileAt(files() / "stderr");
-    EXPECT_EQ(output(), kEncoded);
-    // The prompt, then the line end alone: the key itself never showed.
-    EXPECT_EQ(m_shown.substr(m_shown.find("Key: ")), "Key: \r\n");
-    EXPECT_TRUE(echoes());
-    EXPECT_TRUE(std::filesystem::is_empty(work()));
-}
-
-TEST_F(TerminalKey, ComesAfterTheKeyFileAndTheVariable)
-{
-    write(files() / "in", kData);
-    write(files() / "key", "A\n");
-    start({"encode", "--key-file", (files() / "key").string()}, files() / "in");
-    EXPECT_EQ(wait(), 0) << fileAt(files() / "stderr");
-    EXPECT_EQ(m_shown.find("Key: "), std::string::npos);
-    EXPECT_EQ(output(), kEncoded);
-}
-
-TEST_F(TerminalKey, NothingTypedIsAnEmptyKey)
-{
-    write(files() / "in", kData);
-    start({"decode"}, files() / "in");
-    readUntil("Key: ");
-    type("\n");
-    EXPECT_EQ(wait(), 4);
-    EXPECT_EQ(output(), "");
-    EXPECT_TRUE(echoes());
-}
-
-// Interrupted while the key is typed, the engine ends by the signal, and the
-// terminal shows what is typed again.
-TEST_F(TerminalKey, InterruptedEchoesAgain)
-{
-    write(files() / "in", kData);
-    start({"encode"}, files() / "in");
-    readUntil("Key: ");
-    ASSERT_FALSE(echoes());
-    type("sec");
-    type("\x03"); // Ctrl+C: SIGINT from the terminal
-    EXPECT_EQ(wait(), 128 + SIGINT);
-    EXPECT_TRUE(echoes());
-    EXPECT_EQ(output(), "");
-}
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform_files.h"
 #include "quillmark/engine/manual.h"
 #include "quillmark/transfer_files.h"
+#include "quillmark/user_files.h"
 #include "run_model.h"
 
 using quillmark::EngineMode;
@@ -116,7 +117,8 @@ TEST_P(CommandAgainstFiles, SameBytesAndSameCode)
     } else {
         EXPECT_EQ(message, "#error" + std::to_string(fileStatus) + "\r\n");
         EXPECT_EQ(result, "");
-        EXPECT_NE(run.errors.find("Quillmark: #error" + std::to_string(fileStatus)), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.rfind("Quillmark: ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find("#error"), std::string::npos) << run.errors;
     }
     if (giving == Giving::KeyFileCrLfBetweenNamedFiles) {
         EXPECT_EQ(std::filesystem::exists(files() / "result"), fileStatus == 0) << "OUTPUT made for a failed run";
@@ -189,7 +191,14 @@ TEST_P(CommandBehaviour, Runs)
     const CommandRun run = runCommand(row.prepare(folder));
     EXPECT_EQ(run.exitStatus, row.status) << run.errors;
     EXPECT_EQ(run.output, row.output);
-    EXPECT_NE(run.errors.find(row.says), std::string::npos) << run.errors;
+    // "FILES/" in what a row expects stands for the files folder, as messages name it.
+    std::string says = row.says;
+    if (const std::size_t at = says.find("FILES/"); at != std::string::npos) {
+        std::string named = quillmark::displayName(files() / "x");
+        named.pop_back();
+        says.replace(at, 6, named);
+    }
+    EXPECT_NE(run.errors.find(says), std::string::npos) << run.errors;
     if (!row.neverSays.empty()) {
         EXPECT_EQ(run.errors.find(row.neverSays), std::string::npos) << run.errors;
     }
@@ -206,6 +215,14 @@ CommandSetup withKey(std::vector<std::filesystem::path> arguments, std::optional
     return command(std::move(arguments), std::move(input), "A");
 }
 
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 std::string fileAt(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -213,8 +230,11 @@ std::string fileAt(const std::filesystem::path& path)
 }
 
 const BehaviourRow kBehaviourRows[] = {
-    {"HelpPrintsTheManual", [](const CommandFiles&) { return command({"--help"}); }, 0,
-        std::string(quillmark::manualText()), ""},
+    {"HelpPrintsTheUsage", [](const CommandFiles&) { return command({"--help"}); }, 0,
+        "Usage:\n" + std::string(quillmark::synopsisText()) + "\nOptions:\n" + std::string(quillmark::optionsText())
+            + "\nThe key: --key-file FILE, else the variable QUILLMARK_KEY, else the terminal.\nThe whole "
+              "manual: man Quillmark; on Windows, Quillmark.txt beside the program.\n",
+        ""},
     {"Version", [](const CommandFiles&) { return command({"--version"}); }, 0, "Quillmark " QUILLMARK_VERSION "\n", ""},
     {"KeyOptionRefused",
         [](const CommandFiles&) {
@@ -236,7 +256,7 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             return withKey({"encode", "--key-file", f.path("missing"), f.put("in", kData)});
         },
-        2, "", "#error2"},
+        2, "", "cannot read the key file"},
     {"KeyFileIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
@@ -264,13 +284,14 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             return withKey({"encode", f.path("missing")});
         },
-        1, "", "#error1 - " + std::string(quillmark::resultCodeHelp(quillmark::ResultCode::DataFileMissing))},
+        1, "", ": No such file or directory",
+        std::string(quillmark::resultCodeHelp(quillmark::ResultCode::DataFileMissing))},
     {"InputIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
             return withKey({"decode", f.path("folder")});
         },
-        1, "", "#error1"},
+        1, "", "cannot read"},
     {"NothingToDecode",
         [](const CommandFiles& f) {
             return withKey({"decode", f.put("in", "word"), f.path("out")});
@@ -281,7 +302,7 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             return withKey({"encode", f.put("in", kData), f.path("missing") / "out"});
         },
-        5, "", "#error5"},
+        5, "", "cannot write"},
     {"OutputIsAFolder",
         [](const CommandFiles& f) {
             std::filesystem::create_directory(f.path("folder"));
@@ -298,7 +319,7 @@ const BehaviourRow kBehaviourRows[] = {
             f.put("out", "kept");
             return command({"encode", f.put("in", kData), f.path("out")}, std::nullopt, "");
         },
-        4, "", "#error4", "", [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("out")), "kept"); }},
+        4, "", "is empty", "", [](const CommandFiles& f) { EXPECT_EQ(fileAt(f.path("out")), "kept"); }},
     {"OutputReplacesAnOlderFile",
         [](const CommandFiles& f) {
             f.put("out", std::string(100, 'x'));
@@ -332,6 +353,46 @@ const BehaviourRow kBehaviourRows[] = {
         [](const CommandFiles& f) {
             EXPECT_EQ(fileAt(f.folder / std::filesystem::path(u8"r\u00e9sultat \u20ac.num")), kEncoded);
         }},
+    {"WrongKeyOnDecodeWarned",
+        [](const CommandFiles& f) {
+            return command({"decode", f.put("in", kEncoded)}, std::nullopt, "B");
+        },
+        0, "@A\t", "warning: the numbers of 'FILES/in' were not made with this key"},
+    {"RightKeyNotWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", kEncoded)});
+        },
+        0, kData, "", "warning"},
+    {"Byte26EndingTheTextWarned",
+        [](const CommandFiles& f) {
+            return withKey({"encode",
+                f.put("in",
+                    "AB\r\nC\x1a"
+                    "D\r\n")});
+        },
+        0, kEncoded + "8643 ", "warning: a byte 26 (Ctrl+Z) on line 2 of 'FILES/in' ended the text"},
+    {"DecodingStoppedEarlyWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", "8385\r\n8514 word 8385")});
+        },
+        0, "AB", "warning: decoding stopped on line 2 of 'FILES/in'"},
+    // Past the engine's first piece of a mebibyte, which cuts a number in two:
+    // the key is not judged by the part read, and a stop is still found.
+    {"LongTextRightKeyNotWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", repeated("8385 ", 300'000))});
+        },
+        0, std::string(300'000, 'A'), "", "warning"},
+    {"LongTextStoppedEarlyWarned",
+        [](const CommandFiles& f) {
+            return withKey({"decode", f.put("in", repeated("8385 ", 300'000) + "\n8514 word 8385\n")});
+        },
+        0, std::string(300'000, 'A') + "B", "warning: decoding stopped on line 2 of 'FILES/in'", "were not made"},
+    {"NameWithAnEscapeSequenceQuoted",
+        [](const CommandFiles& f) {
+            return withKey({"encode", f.path("in\x1b[2J")});
+        },
+        1, "", "in'$'\\033''[2J': ", "\x1b"},
     {"RoundTripThroughNamedFiles",
         [](const CommandFiles& f) {
             return withKey({"decode", f.put("in", kEncoded)});

@@ -39,6 +39,8 @@ struct CommandSetup {
     std::vector<std::filesystem::path> arguments;
     std::optional<std::filesystem::path> standardInput;
     std::optional<std::string> keyVariable;
+    // Further variables, "NAME=VALUE", each in place of the test's own NAME.
+    std::vector<std::string> environment = {};
 };
 
 struct CommandRun {

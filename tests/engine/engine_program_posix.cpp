@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -94,13 +96,46 @@ int runEngineCommandWith(const std::filesystem::path& folder, const CommandSetup
     for (std::string& text : argumentTexts)
         arguments.push_back(text.data());
     arguments.push_back(nullptr);
-    // The test's environment without QUILLMARK_KEY, and the setup's value.
+    // The test's environment without QUILLMARK_KEY, and the setup's value:
+    // the key's characters in UTF-8, in a locale that says so, which the
+    // engine turns back into the bytes of the window's code page. The bytes
+    // given are those Windows-1252 shares with Latin-1.
+    std::vector<std::string> ours = setup.environment;
+    if (setup.keyVariable) {
+        std::string utf8;
+        for (const char byte : *setup.keyVariable) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (code >= 0x80 && code < 0xA0)
+                ADD_FAILURE() << "a key byte only Windows-1252 has: give QUILLMARK_KEY through `environment`";
+            if (code < 0x80) {
+                utf8 += byte;
+            } else {
+                utf8 += static_cast<char>(0xC0 | (code >> 6));
+                utf8 += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        }
+        ours.push_back("QUILLMARK_KEY=" + utf8);
+        ours.emplace_back("LC_ALL=C.UTF-8");
+    }
+    const auto named = [](const std::string& variable, const std::string& other) {
+        return variable.compare(0, variable.find('=') + 1, other, 0, other.find('=') + 1) == 0;
+    };
     std::vector<std::string> variableTexts;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::strncmp(*variable, "QUILLMARK_KEY=", 14) != 0)
-            variableTexts.emplace_back(*variable);
-    if (setup.keyVariable)
-        variableTexts.push_back("QUILLMARK_KEY=" + *setup.keyVariable);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        bool kept = !named(text, "QUILLMARK_KEY=");
+        for (const std::string& mine : ours)
+            kept = kept && !named(text, mine);
+        if (kept)
+            variableTexts.push_back(text);
+    }
+    for (const std::string& mine : ours) {
+        bool first = true;
+        for (const std::string& earlier : variableTexts)
+            first = first && !named(earlier, mine);
+        if (first)
+            variableTexts.push_back(mine);
+    }
     std::vector<char*> variables;
     for (std::string& text : variableTexts)
         variables.push_back(text.data());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "quillmark/engine/command_line.h"
 #include "quillmark/engine/command_run.h"
 
 namespace quillmark::testing {
@@ -36,16 +37,19 @@ public:
     std::vector<std::string> errors; // the lines written to standard error
     bool outputOpened = false;
 
-    std::optional<std::string> variable(const char* name) override
+    // The variable's bytes as they are: in the window's code page already.
+    std::optional<KeyText> keyVariable() override
     {
-        const auto found = variables.find(name);
-        return found != variables.end() ? std::optional<std::string>(found->second) : std::nullopt;
+        const auto found = variables.find(kKeyVariable);
+        return found != variables.end() ? std::optional<KeyText>(KeyText{found->second, {}}) : std::nullopt;
     }
-    std::optional<std::string> askForKey(std::string_view prompt) override
+    // The same line each time the terminal is asked.
+    TypedKey askForKey(std::string_view prompt) override
     {
-        if (terminal)
-            prompts.emplace_back(prompt);
-        return terminal;
+        if (!terminal)
+            return {};
+        prompts.emplace_back(prompt);
+        return {TypedKey::Outcome::Typed, {*terminal, {}}, 0};
     }
     std::FILE* standardInput() override
     {
@@ -59,6 +63,7 @@ public:
         return std::fopen((outputIsInput ? inputPath() : outputPath()).string().c_str(), outputIsInput ? "ab" : "wb");
     }
     void tell(std::string_view line) override { errors.emplace_back(line); }
+    void removeOnSignal(const std::filesystem::path&) override {}
 
     // What reached standard output.
     std::string output() const

@@ -3,6 +3,7 @@
 #include "boxes/input_feed.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_text.h"
+#include "quillmark/transfer_files.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -22,12 +23,12 @@ namespace {
 // The notice names no more characters than this, so that it stays a line or two.
 constexpr qsizetype kNamedAtMost = 12;
 
-// The longest key the field takes: a line edit's own default, far beyond a
-// key anyone types. The field is let take one character more, so that what
-// comes beyond it is cut here, where the user can be told; and no more than
-// that, since the field keeps an undo record for each character it takes in,
-// which for a pasted ten megabytes held the window for 0.4 s.
-constexpr qsizetype kLongestKey = 32767;
+// The longest key the field takes (the engine's command line takes no longer
+// one). The field is let take one character more, so that what comes beyond
+// it is cut here, where the user can be told; and no more than that, since the
+// field keeps an undo record for each character it takes in, which for a
+// pasted ten megabytes held the window for 0.4 s.
+constexpr qsizetype kLongestKey = static_cast<qsizetype>(quillmark::kLongestKey);
 
 // `text` as the engine gets it, read back: each character outside the code
 // page (a surrogate pair is one) a '?'.

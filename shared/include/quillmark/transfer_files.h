@@ -7,6 +7,7 @@
 #include "quillmark/file_access.h"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ inline constexpr std::string_view kEngineFileName = "Quillmark";
 #endif
 
 inline constexpr std::string_view kKeyFileName = "key.ect";
+
+// The longest key either program takes, in characters of the code page (one
+// byte each in key.ect): a line edit's own default length, far beyond a key
+// anyone types. A longer key is cut here, and the user told.
+inline constexpr std::size_t kLongestKey = 32767;
 inline constexpr std::string_view kDataFileName = "data.ect";
 inline constexpr std::string_view kMessageFileName = "message.ect";
 

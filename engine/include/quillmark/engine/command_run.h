@@ -14,8 +14,33 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmark {
+
+// A key given as characters (typed, or in QUILLMARK_KEY) in the code page the
+// window writes key.ect in, so that it digests as the same key given there:
+// one byte per character, each character the code page lacks a '?', as the
+// window makes it.
+struct KeyText {
+    std::string bytes;
+    // Where a character became '?': its place in the key, counting from 1.
+    // The characters themselves are not told: the key is a secret.
+    std::vector<std::size_t> replaced;
+};
+
+// What asking on the terminal came to.
+struct TypedKey {
+    enum class Outcome {
+        Typed, // `key` holds the line typed, without its line end
+        NoTerminal, // there is none to ask on
+        EndOfInput, // the terminal's input ended before a line end
+        ReadError, // reading the terminal failed, with `error` (errno)
+    };
+    Outcome outcome = Outcome::NoTerminal;
+    KeyText key;
+    int error = 0;
+};
 
 // What a run needs of the process it runs in: the platform's
 // (system_console.h), or a test's.
@@ -23,13 +48,12 @@ class CommandConsole {
 public:
     virtual ~CommandConsole() = default;
 
-    // The bytes of an environment variable; nothing when it is not set.
-    virtual std::optional<std::string> variable(const char* name) = 0;
+    // QUILLMARK_KEY's characters; nothing when it is not set.
+    virtual std::optional<KeyText> keyVariable() = 0;
 
     // Shows `prompt` on the user's terminal and reads one line there without
-    // showing it: the bytes typed, without the line end. Nothing when there
-    // is no terminal to ask on.
-    virtual std::optional<std::string> askForKey(std::string_view prompt) = 0;
+    // showing it.
+    virtual TypedKey askForKey(std::string_view prompt) = 0;
 
     // The streams of standard input and output, in binary; the caller closes
     // each it asked for. Asked for only when used, and standard output only
@@ -39,15 +63,21 @@ public:
 
     // Writes one line (given without its line end) to standard error.
     virtual void tell(std::string_view line) = 0;
+
+    // From now on, a signal that ends the process (an interrupt, a hang-up, a
+    // termination) removes `temporary` first; an empty path: nothing.
+    virtual void removeOnSignal(const std::filesystem::path& temporary) = 0;
 };
 
 // Runs the arguments that follow the program's name, which must not be empty
 // (no arguments is the run over the transfer files, run_engine()). Returns the
 // exit status: 0, a result code's number (1 to 5), or kUsageExitStatus. Each
-// failure is told on standard error, in a line of its own and then the line of
-// its result code with that code's help as the window's Error Help gives it;
-// OUTPUT then gets no result-code line, and is not even created when the
-// failure comes before the result.
+// failure is told on standard error, in a line that says what failed, on
+// which file and what to do; OUTPUT then gets no result-code line, and keeps
+// what it held before (a result is written to a new file that takes OUTPUT's
+// name only once it is complete). What the window would warn about (a key the
+// numbers were not made with, a byte 26 that ended the text, decoding that
+// stopped before the end) is told as a warning, the status unchanged.
 [[nodiscard]] int runCommandLine(std::span<const std::filesystem::path> arguments, CommandConsole& console);
 
 } // namespace quillmark

@@ -6,6 +6,7 @@
 // read in bounded memory.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,7 +31,9 @@ public:
     explicit TextModeReader(std::string bytes, std::size_t chunkSize = kDefaultChunkSize);
 
     // The next piece of translated text; empty once the text has ended. A
-    // read error ends the text like the end of the file.
+    // read error ends the text like the end of the file. A piece stays as it
+    // is until a later call reads more of the file: the call that finds the
+    // file's end leaves it.
     std::span<const char> next();
 
     // Leaves CR LF pairs as they are (byte 26 still ends the text), for a
@@ -38,8 +41,17 @@ public:
     // reader. Saves a pass over every piece.
     void keepCarriageReturns() { m_joinCrLf = false; }
 
+    // Shows `watcher` every piece next() gives, just before it gives it: for
+    // a caller that follows the text the run reads (the command line counts
+    // its lines, and checks the key against its numbers). One test a piece.
+    void watch(std::function<void(std::span<const char>)> watcher) { m_watcher = std::move(watcher); }
+
+    // Whether a byte of code 26 ended the text (not the end of the file).
+    bool endedAtByte26() const { return m_endedAt26; }
+
 private:
     std::size_t fill(char* into, std::size_t capacity);
+    std::span<const char> given(std::span<const char> piece);
 
     std::FILE* m_file = nullptr;
     std::string m_memory;
@@ -51,6 +63,8 @@ private:
     bool m_joinCrLf = true;
     bool m_pendingCr = false;
     bool m_ended = false;
+    bool m_endedAt26 = false;
+    std::function<void(std::span<const char>)> m_watcher;
 };
 
 // One character at a time over a TextModeReader, with one character of
