@@ -41,6 +41,9 @@ install_silently() { # [setup program]
     "$wine" "${1:-$setup}" /S
     check "the silent install succeeds" "$?" 0
 }
+quiet_uninstall() { # as the entry's QuietUninstallString runs it: in place, ending with its status
+    "$wine" "$folder/Uninstall.exe" /S "_?=$windows_folder"
+}
 uninstall_silently() { # the uninstaller hands over to a copy of itself, which ends with wine's last program
     "$wine" "$folder/Uninstall.exe" /S
     "$wineserver" -w
@@ -76,7 +79,8 @@ check "a Start menu shortcut starts the installed window program" \
 windows_folder=$("$wine" winepath -w "$folder" 2>/dev/null | tr -d '\r')
 for row in "DisplayName|Orvale Quillmark" "DisplayVersion|$version" "Publisher|Orvale Productions" \
     "DisplayIcon|$windows_folder\\OrvaleQuillmark.exe,0" "InstallLocation|$windows_folder" \
-    "UninstallString|\"$windows_folder\\Uninstall.exe\"" "QuietUninstallString|\"$windows_folder\\Uninstall.exe\" /S"; do
+    "UninstallString|\"$windows_folder\\Uninstall.exe\"" \
+    "QuietUninstallString|\"$windows_folder\\Uninstall.exe\" /S _?=$windows_folder"; do
     check "the uninstall entry's ${row%%|*}" "$(entry "${row%%|*}")" "${row#*|}"
 done
 size=$(($(entry EstimatedSize)))
@@ -109,24 +113,58 @@ check "a setup over the same version keeps pos" "$(md5sum <"$folder/pos")" "$set
 check "a setup over the same version replaces its files" \
     "$(cmp -s "$folder/README.md" "$work/zip/$(basename "$zip" .zip)/README.md" && echo same)" same
 
-# While the window runs, Windows lets no one replace or remove its program
-# file: the setup and the uninstaller then change nothing and fail.
-start_program
-if wait_for window_named 'Orvale Quillmark · Encode'; then
-    before=$(cd "$folder" && find . -type f | sort | xargs md5sum)
-    "$wine" "$setup" /S
-    check "a setup while the window runs fails" "$?" 2
-    "$wine" "$folder/Uninstall.exe" /S
-    sleep 3 # the uninstaller's copy of itself finds the window, as above
-    check "a setup and an uninstall while the window runs change nothing" \
-        "$(cd "$folder" && find . -type f | sort | xargs md5sum)" "$before"
+# While a program of the folder runs, Windows lets no one write or remove its
+# file. The setup and the uninstaller, silent, then fail and change nothing:
+# neither a file, nor the entry, nor the shortcut. The uninstaller is run as
+# the entry's QuietUninstallString, in place, which ends with its status, and
+# as Uninstall.exe /S, which hands over to a copy of itself and ends at once.
+# Each program runs as a user starts it: the window from the shortcut's
+# folder, the command line encoding what it reads from a pipe kept open.
+start_engine() {
+    mkfifo "$work/input"
+    (cd "$folder" && QUILLMARK_KEY=k exec "$wine" Quillmark.exe encode <"$work/input" >/dev/null 2>&1) &
+    pid=$!
+    exec 3>"$work/input"
+    wait_for grep -qF "$(realpath "$folder/Quillmark.exe")" "/proc/$pid/maps"
+}
+stop_engine() {
+    exec 3>&-
+    wait "$pid"
+    rm "$work/input"
+}
+start_window() { start_program && wait_for window_named 'Orvale Quillmark · Encode'; }
+stop_window() {
     focus_main
     key ctrl+q
     wait_for bash -c "! kill -0 $pid"
-else
-    check "the window showed for the setup over it" "no" "yes"
-fi
-
+}
+uninstaller_copy_ends() { # no copy of the uninstaller runs in this prefix
+    local copy
+    for copy in $(pgrep -f 'Au_\.exe'); do
+        grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$copy/environ" 2>/dev/null && return 1
+    done
+    return 0
+}
+state() { # the folder's files, the entry's version and the shortcut
+    (cd "$folder" && find . -type f | sort | xargs md5sum)
+    echo "$(entry DisplayVersion) $(test -e "$shortcut" && echo shortcut)"
+}
+printf 'changed\r\n' >"$folder/README.md" # what a setup that went on would replace
+for program in window engine; do
+    if "start_$program"; then
+        before=$(state)
+        "$wine" "$setup" /S
+        check "a silent setup while the $program runs fails" "$?" 2
+        quiet_uninstall
+        check "the quiet uninstall while the $program runs fails" "$?" 2
+        "$wine" "$folder/Uninstall.exe" /S
+        wait_for uninstaller_copy_ends
+        check "a setup and an uninstall while the $program runs change nothing" "$(state)" "$before"
+        "stop_$program"
+    else
+        check "the $program runs for the setup over it" "no" "yes"
+    fi
+done
 # Uninstalled: the program's files and its own go, a file of the user's stays.
 printf 'mine\r\n' >"$folder/notes.txt"
 for file in key.ect data.ect message.ect; do printf ' \r\n' >"$folder/$file"; done
@@ -136,7 +174,10 @@ check "the uninstaller removes the shortcut" "$(test -e "$shortcut" && echo ther
 check "the uninstaller removes the uninstall entry" "$("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone)" gone
 rm "$folder/notes.txt"
 install_silently
-uninstall_silently
+quiet_uninstall
+check "the quiet uninstall succeeds" "$?" 0
+"$wineserver" -w # its copy removes the uninstaller, the shortcut and the entry
+check "the quiet uninstall removes the uninstall entry" "$("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone)" gone
 check "uninstalled from a folder of its own, nothing is left" "$(test -e "$folder" && echo there || echo gone)" gone
 
 echo "setup under wine: $passes passed, $failures failed"
