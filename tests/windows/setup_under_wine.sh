@@ -165,6 +165,53 @@ for program in window engine; do
         check "the $program runs for the setup over it" "no" "yes"
     fi
 done
+# A shipped file another program holds open, sharing reading only (as a
+# backup or an editor may), cannot be removed: the setup and the uninstaller
+# stop there, and what is left keeps the entry, its uninstaller and the
+# shortcut. Let go, the setup installs again.
+cat >"$work/holder.nsi" <<'HOLDER'
+; Opens the file its command line names for reading, as NSIS's FileOpen does, sharing reading
+; only; writes "held" beside itself, and keeps the file open until "release" appears there.
+Unicode true
+Target amd64-unicode
+RequestExecutionLevel user
+SilentInstall silent
+OutFile "holder.exe"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+Section
+  ${GetParameters} $1
+  FileOpen $0 $1 r
+  FileOpen $2 "$EXEDIR\held" w
+  FileClose $2
+  ${DoUntil} ${FileExists} "$EXEDIR\release"
+    Sleep 100
+  ${Loop}
+  FileClose $0
+SectionEnd
+HOLDER
+makensis -V1 "$work/holder.nsi"
+"$wine" "$work/holder.exe" "$windows_folder\README.md" &
+holder=$!
+wait_for test -e "$work/held"
+kept() { # what stays of an install that could not be removed
+    echo "$(entry DisplayVersion)" \
+        "$(cd "$folder" && ls README.md Uninstall.exe 2>/dev/null | tr '\n' ' ')$(test -e "$shortcut" && echo shortcut)"
+}
+"$wine" "$setup" /S
+check "a silent setup over a held file fails" "$?" 2
+check "a setup that fails over a held file keeps the entry and its uninstaller" "$(kept)" \
+    "$version README.md Uninstall.exe shortcut"
+quiet_uninstall
+check "the quiet uninstall of a held file fails" "$?" 2
+check "an uninstall that fails over a held file keeps the entry and itself" "$(kept)" \
+    "$version README.md Uninstall.exe shortcut"
+touch "$work/release"
+wait "$holder"
+install_silently
+check "let go, the setup installs all its files again" "$(diff -r "$work/zip/$(basename "$zip" .zip)" "$folder")" \
+    "Only in $folder: Uninstall.exe"
+
 # Uninstalled: the program's files and its own go, a file of the user's stays.
 printf 'mine\r\n' >"$folder/notes.txt"
 for file in key.ect data.ect message.ect; do printf ' \r\n' >"$folder/$file"; done
