@@ -138,10 +138,10 @@ stop_window() {
     key ctrl+q
     wait_for bash -c "! kill -0 $pid"
 }
-uninstaller_copy_ends() { # no copy of the uninstaller runs in this prefix
-    local copy
-    for copy in $(pgrep -f 'Au_\.exe'); do
-        grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$copy/environ" 2>/dev/null && return 1
+uninstaller_ended() { # neither the uninstaller nor its copy in a ~nsu….tmp folder runs in this prefix
+    local process
+    for process in $(pgrep -f 'Uninstall\.exe|~nsu[^\\]*\.tmp\\'); do
+        grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$process/environ" 2>/dev/null && return 1
     done
     return 0
 }
@@ -158,7 +158,7 @@ for program in window engine; do
         quiet_uninstall
         check "the quiet uninstall while the $program runs fails" "$?" 2
         "$wine" "$folder/Uninstall.exe" /S
-        wait_for uninstaller_copy_ends
+        wait_for uninstaller_ended
         check "a setup and an uninstall while the $program runs change nothing" "$(state)" "$before"
         "stop_$program"
     else
@@ -204,6 +204,7 @@ check "a setup that fails over a held file keeps the entry and its uninstaller" 
     "$version README.md Uninstall.exe shortcut"
 quiet_uninstall
 check "the quiet uninstall of a held file fails" "$?" 2
+wait_for uninstaller_ended
 check "an uninstall that fails over a held file keeps the entry and itself" "$(kept)" \
     "$version README.md Uninstall.exe shortcut"
 touch "$work/release"
