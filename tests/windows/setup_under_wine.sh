@@ -221,6 +221,43 @@ check "the uninstaller leaves only the user's file" "$(cd "$folder" && find . -m
 check "the uninstaller removes the shortcut" "$(test -e "$shortcut" && echo there || echo gone)" gone
 check "the uninstaller removes the uninstall entry" "$("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone)" gone
 rm "$folder/notes.txt"
+
+# Interactively, the setup and the uninstaller ask while the command line
+# runs, and go on once the user has ended it and chooses Retry. The keys are
+# a user's: Return for Install, Uninstall, Retry (the box's default) and Close.
+install_silently
+printf 'changed\r\n' >"$folder/README.md"
+rm "$shortcut" # which the setup writes last
+setup_windows() { xdotool search --onlyvisible --name '^Orvale Quillmark (Setup|Uninstall) ?$'; }
+setup_windows_are() { [[ "$(setup_windows | wc -l)" == "$1" ]]; }
+press_on() { xdotool windowfocus --sync "$1" && key "${@:2}"; }
+closed_with_return() { setup_windows_are 0 || { press_on "$main" Return; false; }; }
+retry_once_the_engine_ends() { # what: the program and its arguments, started while the engine runs
+    local what=$1 asked=no
+    shift
+    start_engine
+    "$@" 3>&- &
+    asker=$!
+    wait_for setup_windows_are 1
+    main=$(setup_windows)
+    press_on "$main" Return
+    wait_for setup_windows_are 2 && asked=yes
+    stop_engine
+    press_on "$(setup_windows | grep -vx "$main")" Return
+    check "$what asks while the engine runs" "$asked" yes
+}
+retry_once_the_engine_ends "the setup" "$wine" "$setup"
+wait_for test -e "$shortcut"
+check "asked again, the setup installs" "$(diff -r "$work/zip/$(basename "$zip" .zip)" "$folder")" \
+    "Only in $folder: Uninstall.exe"
+kill "$asker" # at its last page, which would start the window
+wait "$asker"
+retry_once_the_engine_ends "the uninstaller" "$wine" "$folder/Uninstall.exe"
+wait_for closed_with_return
+"$wineserver" -w
+check "asked again, the uninstaller removes the program and its entry" \
+    "$(test -e "$folder" && echo there) $("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo entry)" " "
+
 install_silently
 quiet_uninstall
 check "the quiet uninstall succeeds" "$?" 0
