@@ -4,9 +4,12 @@
 # shortcut and the entry in Settings > Apps read back through wine's file
 # system and registry; the installed window's session at 100, 150 and 200 %
 # (wine's LogPixels 96, 144, 192), its window scaled by the same factor; a
-# setup over an earlier version and over itself keeping `pos`, and neither a setup nor an
-# uninstall while the window runs; a silent uninstall that leaves
-# a file of the user's, and nothing else, behind. Run by CTest under xvfb-run.
+# setup over an earlier version and over itself keeping `pos`; neither a
+# silent setup nor a silent uninstall while the window or the command line
+# runs, nor over a file another program holds open, and never a folder left
+# without its entry; interactively, both asking while the command line runs
+# and going on when asked again; a silent uninstall that leaves a file of the
+# user's, and nothing else, behind. Run by CTest under xvfb-run.
 #   setup_under_wine.sh <Quillmark-…-setup.exe> <Quillmark-…-windows-x64.zip> <version>
 #                       <cpack> <CPackConfig.cmake> <setup_file_list.cmake>
 set -u
