@@ -40,6 +40,12 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmar
 entry() { # value name: its data in the uninstall key
     "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
 }
+entry_is() { # there or gone: the uninstall key
+    "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone
+}
+installed_as_zipped() { # how the folder differs from the zip: by Uninstall.exe alone, installed whole
+    diff -r "$work/zip/$(basename "$zip" .zip)" "$folder"
+}
 install_silently() { # [setup program]
     "$wine" "${1:-$setup}" /S
     check "the silent install succeeds" "$?" 0
@@ -76,7 +82,7 @@ rm "$folder/pos"
 mkdir "$work/zip"
 (cd "$work/zip" && unzip -q "$zip")
 check "the setup installs the zip's files, and its uninstaller" \
-    "$(diff -r "$work/zip/$(basename "$zip" .zip)" "$folder")" "Only in $folder: Uninstall.exe"
+    "$(installed_as_zipped)" "Only in $folder: Uninstall.exe"
 check "a Start menu shortcut starts the installed window program" \
     "$(strings -el "$shortcut" 2>/dev/null | grep -c 'Programs\\Quillmark\\OrvaleQuillmark\.exe$')" 1
 windows_folder=$("$wine" winepath -w "$folder" 2>/dev/null | tr -d '\r')
@@ -213,8 +219,7 @@ check "an uninstall that fails over a held file keeps the entry and itself" "$(k
 touch "$work/release"
 wait "$holder"
 install_silently
-check "let go, the setup installs all its files again" "$(diff -r "$work/zip/$(basename "$zip" .zip)" "$folder")" \
-    "Only in $folder: Uninstall.exe"
+check "let go, the setup installs all its files again" "$(installed_as_zipped)" "Only in $folder: Uninstall.exe"
 
 # Uninstalled: the program's files and its own go, a file of the user's stays.
 printf 'mine\r\n' >"$folder/notes.txt"
@@ -222,7 +227,7 @@ for file in key.ect data.ect message.ect; do printf ' \r\n' >"$folder/$file"; do
 uninstall_silently
 check "the uninstaller leaves only the user's file" "$(cd "$folder" && find . -mindepth 1 | sort)" "./notes.txt"
 check "the uninstaller removes the shortcut" "$(test -e "$shortcut" && echo there || echo gone)" gone
-check "the uninstaller removes the uninstall entry" "$("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone)" gone
+check "the uninstaller removes the uninstall entry" "$(entry_is)" gone
 rm "$folder/notes.txt"
 
 # Interactively, the setup and the uninstaller ask while the command line
@@ -251,21 +256,20 @@ retry_once_the_engine_ends() { # what: the program and its arguments, started wh
 }
 retry_once_the_engine_ends "the setup" "$wine" "$setup"
 wait_for test -e "$shortcut"
-check "asked again, the setup installs" "$(diff -r "$work/zip/$(basename "$zip" .zip)" "$folder")" \
-    "Only in $folder: Uninstall.exe"
+check "asked again, the setup installs" "$(installed_as_zipped)" "Only in $folder: Uninstall.exe"
 kill "$asker" # at its last page, which would start the window
 wait "$asker"
 retry_once_the_engine_ends "the uninstaller" "$wine" "$folder/Uninstall.exe"
 wait_for closed_with_return
 "$wineserver" -w
 check "asked again, the uninstaller removes the program and its entry" \
-    "$(test -e "$folder" && echo there) $("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo entry)" " "
+    "$(test -e "$folder" && echo there || echo gone) $(entry_is)" "gone gone"
 
 install_silently
 quiet_uninstall
 check "the quiet uninstall succeeds" "$?" 0
 "$wineserver" -w # its copy removes the uninstaller, the shortcut and the entry
-check "the quiet uninstall removes the uninstall entry" "$("$wine" reg query "$uninstall_key" >/dev/null 2>&1 && echo there || echo gone)" gone
+check "the quiet uninstall removes the uninstall entry" "$(entry_is)" gone
 check "uninstalled from a folder of its own, nothing is left" "$(test -e "$folder" && echo there || echo gone)" gone
 
 echo "setup under wine: $passes passed, $failures failed"
