@@ -80,6 +80,9 @@ AboutBox::AboutBox(Platform& platform)
     // a stop of Tab where the box has the focus, and with Ctrl+O wherever the
     // keyboard is while the box is shown.
     m_b->setFocusPolicy(Qt::StrongFocus);
+    // A label that takes the focus leaves room for the style's focus frame
+    // (the Windows style's is taller than the text), which its size must hold.
+    m_b->adjustSize();
 
     m_t1 = new QTimer(this);
     m_t1->setObjectName(QStringLiteral("t1"));
