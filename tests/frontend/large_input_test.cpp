@@ -396,11 +396,6 @@ void LargeInputTest::resultArrivesWhileAPasteGoesIntoTheLowerBox()
     };
     QTRY_COMPARE_WITH_TIMEOUT(held().size(), shown.size(), kFeedTimeout);
     QVERIFY(held() == shown);
-    // The paste's feed and the result's each give the box back its own way.
-    QEXPECT_FAIL("a long result arrives while a long paste (> 65,536 characters) goes into the lower box",
-        "the box is left read-only", Abort);
-    QEXPECT_FAIL("a long rich-text result arrives while a long paste goes into the lower box",
-        "the box is left read-only", Abort);
     QTRY_VERIFY(!text1->isReadOnly());
     for (int turn = 0; turn < 50; ++turn)
         QCoreApplication::processEvents();

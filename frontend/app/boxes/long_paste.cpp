@@ -1,4 +1,4 @@
-#include "boxes/input_feed.h"
+#include "boxes/long_paste.h"
 
 #include "boxes/box_feeding.h"
 #include "boxes/code_page_input.h"
@@ -6,11 +6,9 @@
 #include "quillmark/richtext/box_text.h"
 
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -33,152 +31,89 @@ QString withLineFeeds(QString text)
 
 } // namespace
 
-InputFeed& InputFeed::of(QTextEdit& box)
-{
-    if (auto* feed = box.findChild<InputFeed*>(QString(), Qt::FindDirectChildrenOnly))
-        return *feed;
-    return *new InputFeed(box);
-}
-
-const InputFeed* InputFeed::find(const QTextEdit& box)
-{
-    return box.findChild<InputFeed*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-InputFeed::InputFeed(QTextEdit& box) : QObject(&box), m_box(box)
+LongPaste::LongPaste(BoxFeed& owner) : m_feed(owner)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, [this] { feed(kTurnNanoseconds); });
-    box.installEventFilter(this);
-    attach();
 }
 
-InputFeed::~InputFeed()
-{
-    // A thread left by a feed that ended early may still run; what it makes
-    // is its own, and the answers posted here go with this object.
-    for (const std::unique_ptr<QThread>& preparer : m_preparers)
-        preparer->wait();
-}
+// A preparer of a paste dropped may still run: m_preparers waits for it.
+LongPaste::~LongPaste() = default;
 
-void InputFeed::keepToCodePage(const TextCodec& codec, std::function<void(const QString&)> tell)
+void LongPaste::keepToCodePage(const TextCodec& codec, std::function<void(const QString&)> tell)
 {
     m_codec = codec;
     m_tell = std::move(tell);
 }
 
-void InputFeed::attach()
+void LongPaste::take(const QString& text)
 {
-    if (m_document == m_box.document())
-        return;
-    if (m_document)
-        disconnect(m_document, nullptr, this, nullptr);
-    m_document = m_box.document();
-    connect(m_document, &QTextDocument::contentsChange, this,
-        [this](int position, int, int added) { noteChange(position, added); });
-    // The document may be edited again only once the change is whole.
-    connect(m_document, &QTextDocument::contentsChanged, this, &InputFeed::unmarkCopies);
-}
-
-bool InputFeed::eventFilter(QObject* watched, QEvent* event)
-{
-    if (isFeeding() && watched == &m_box && event->type() == QEvent::KeyPress
-        && isEditKey(*static_cast<QKeyEvent*>(event)))
-        emit editRefused();
-    return QObject::eventFilter(watched, event);
-}
-
-bool InputFeed::take(const QString& text)
-{
-    if (text.size() <= kTakenAtOnce)
-        return false;
-    attach();
     finish();
+    m_feed.attach();
     m_feeding = true;
-    m_wasReadOnly = m_box.isReadOnly();
-    m_box.setReadOnly(true);
-    m_cursor = m_box.textCursor();
-    m_inserting = true;
-    m_cursor.beginEditBlock();
-    m_cursor.removeSelectedText();
-    m_cursor.endEditBlock();
-    m_inserting = false;
-
-    auto prepared = std::make_shared<Prepared>();
-    m_prepared = prepared;
-    std::unique_ptr<QThread> preparer(QThread::create([prepared, text, codec = m_codec] {
-        QString source = withLineFeeds(text);
-        if (codec) {
-            source = keptToCodePage(source, *codec, prepared->notice);
-            // Every character is now in the page: held as its bytes, in half the memory.
-            prepared->text = CompactText(codec->encode(source), *codec);
-        } else {
-            prepared->text = CompactText(std::move(source));
-        }
-    }));
-    QThread* thread = preparer.get();
-    // Emitted on the thread itself, once its function has returned.
-    connect(
-        thread, &QThread::finished, this, [this, thread, prepared] { preparerEnded(thread, prepared); },
-        Qt::QueuedConnection);
-    m_preparer = thread;
-    m_preparers.push_back(std::move(preparer));
-    thread->start();
-    return true;
+    m_feed.holdEdits(Feeding::Paste);
+    m_cursor = m_feed.box().textCursor();
+    {
+        const BoxFeed::OwnChange own(m_feed, Feeding::Paste);
+        m_cursor.beginEditBlock();
+        m_cursor.removeSelectedText();
+        m_cursor.endEditBlock();
+    }
+    m_preparing = m_preparers.start(
+        [text, codec = m_codec] {
+            Prepared prepared;
+            QString source = withLineFeeds(text);
+            if (codec) {
+                source = keptToCodePage(source, *codec, prepared.notice);
+                // Every character is now in the page: held as its bytes, in half the memory.
+                prepared.text = CompactText(codec->encode(source), *codec);
+            } else {
+                prepared.text = CompactText(std::move(source));
+            }
+            return prepared;
+        },
+        [this](Prepared prepared) {
+            m_preparing = 0;
+            takePrepared(std::move(prepared));
+        });
 }
 
-void InputFeed::preparerEnded(QThread* thread, const std::shared_ptr<Prepared>& prepared)
+void LongPaste::takePrepared(Prepared prepared)
 {
-    // What is left of the thread is its own end.
-    thread->wait();
-    const bool wanted = prepared == m_prepared;
-    if (m_preparer == thread)
-        m_preparer = nullptr;
-    std::erase_if(m_preparers, [thread](const std::unique_ptr<QThread>& each) { return each.get() == thread; });
-    if (wanted)
-        takePrepared();
-}
-
-void InputFeed::takePrepared()
-{
-    if (!m_prepared)
-        return;
-    if (m_preparer)
-        m_preparer->wait();
-    const std::shared_ptr<Prepared> prepared = std::exchange(m_prepared, nullptr);
-    m_source = std::move(prepared->text);
+    m_source = std::move(prepared.text);
     if (m_tell)
-        m_tell(prepared->notice);
+        m_tell(prepared.notice);
     m_sourcePosition = 0;
     m_given = 0;
     m_insertedEnds.clear();
     m_nextInsertedEnd = 0;
     m_lines = std::make_unique<richtext::DisplayLines>(
-        m_source, m_document->defaultFont(), wrapWidth(m_box), true, m_insertedEnds);
+        m_source, m_feed.document()->defaultFont(), wrapWidth(m_feed.box()), true, m_insertedEnds);
     feed(kTurnNanoseconds);
 }
 
-QString InputFeed::text()
+QString LongPaste::text()
 {
+    QTextDocument& document = *m_feed.box().document();
     if (!isFeeding())
-        return richtext::boxText(*m_box.document());
+        return richtext::boxText(document);
     // A text still being made ready is waited for: a job started at once sends all of it.
-    takePrepared();
+    static_cast<void>(m_preparers.wait(m_preparing));
     if (!isFeeding())
-        return richtext::boxText(*m_box.document());
+        return richtext::boxText(document);
     const int at = m_cursor.position();
-    QString text = richtext::boxText(*m_box.document(), 0, at);
+    QString text = richtext::boxText(document, 0, at);
     m_source.appendTo(text, m_sourcePosition);
-    text += richtext::boxText(*m_box.document(), at);
+    text += richtext::boxText(document, at);
     return text;
 }
 
 // Gives the box slices of the text until `budgetNanoseconds` have passed, or
 // the text is all in; the first slice joins the step that took the selection out.
-void InputFeed::feed(qint64 budgetNanoseconds)
+void LongPaste::feed(qint64 budgetNanoseconds)
 {
-    if (!m_lines || m_document != m_box.document()) {
+    if (!m_lines || m_feed.document() != m_feed.box().document()) {
         finish();
         return;
     }
@@ -189,11 +124,12 @@ void InputFeed::feed(qint64 budgetNanoseconds)
     while (!m_lines->atEnd() && clock.nsecsElapsed() + spent < budgetNanoseconds) {
         const QString chunk = m_lines->next(m_slice);
         const qint64 before = clock.nsecsElapsed();
-        m_inserting = true;
-        m_cursor.joinPreviousEditBlock();
-        insertChunk(chunk);
-        m_cursor.endEditBlock();
-        m_inserting = false;
+        {
+            const BoxFeed::OwnChange own(m_feed, Feeding::Paste);
+            m_cursor.joinPreviousEditBlock();
+            insertChunk(chunk);
+            m_cursor.endEditBlock();
+        }
         spent = std::max<qint64>(clock.nsecsElapsed() - before, 1);
         const double perCharacter
             = static_cast<double>(spent) / static_cast<double>(std::max<qsizetype>(chunk.size(), 1));
@@ -208,7 +144,7 @@ void InputFeed::feed(qint64 budgetNanoseconds)
 
 // Inserts what DisplayLines gave: runs of the text, and its block ends, each
 // a line end of the text, a layout break in place of a blank, or one inserted.
-void InputFeed::insertChunk(const QString& chunk)
+void LongPaste::insertChunk(const QString& chunk)
 {
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < chunk.size(); ++i) {
@@ -239,75 +175,80 @@ void InputFeed::insertChunk(const QString& chunk)
     m_given += chunk.size();
 }
 
-void InputFeed::finish()
+void LongPaste::finish()
 {
     stop();
     release();
 }
 
-// Ends the feed's own part and leaves the box alone: called during a
+// Ends the paste's own part and leaves the box alone: called during a
 // document's contentsChange(), when the box's layout has not yet heard of
 // the change and neither the box nor a cursor in it may be touched.
-void InputFeed::stop()
+void LongPaste::stop()
 {
     m_timer.stop();
     if (!m_feeding)
         return;
     m_feeding = false;
     m_releasing = true;
-    // A thread still preparing runs on; what it makes is no longer wanted.
-    m_prepared.reset();
+    // A preparer still at work runs on; what it makes is no longer wanted.
+    m_preparers.drop(std::exchange(m_preparing, 0));
     m_lines.reset();
     m_source = CompactText();
     m_insertedEnds.clear();
-    if (m_document == m_box.document())
-        m_pasteSteps.append(m_document->availableUndoSteps());
+    if (m_feed.document() == m_feed.box().document())
+        m_pasteSteps.append(m_feed.document()->availableUndoSteps());
 }
 
 // Gives a box that stop() left back to the user: editable again, its cursor
 // where a paste leaves it, after what went in.
-void InputFeed::release()
+void LongPaste::release()
 {
     if (!std::exchange(m_releasing, false))
         return;
-    m_box.setReadOnly(m_wasReadOnly);
-    if (m_document == m_box.document() && !m_cursor.isNull()) {
-        m_box.setTextCursor(m_cursor);
-        m_box.ensureCursorVisible();
+    m_feed.releaseEdits(Feeding::Paste);
+    QTextEdit& box = m_feed.box();
+    if (m_feed.document() == box.document() && !m_cursor.isNull()) {
+        box.setTextCursor(m_cursor);
+        box.ensureCursorVisible();
     }
     m_cursor = QTextCursor();
 }
 
-void InputFeed::noteChange(int position, int added)
+void LongPaste::heardChange(int position, int added)
 {
-    if (m_inserting)
-        return;
     // Anything else that changes the box drops the rest of a text going in.
     // The box is given back on the next turn, not from within a signal of
     // the change: even its contentsChanged() can come while the box's own
     // call that made the change (QTextEdit::clear()) is under way.
     if (m_feeding) {
         stop();
-        QMetaObject::invokeMethod(this, &InputFeed::release, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &LongPaste::release, Qt::QueuedConnection);
     }
     m_changedFrom = m_changedFrom < 0 ? position : std::min(m_changedFrom, position);
     m_changedTo = std::max(m_changedTo, position + added);
     // The undo stack is left alone while the change is under way.
     if (!m_pasteSteps.isEmpty())
-        QMetaObject::invokeMethod(this, &InputFeed::dropRedoOfUndonePastes, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &LongPaste::dropRedoOfUndonePastes, Qt::QueuedConnection);
 }
 
-void InputFeed::dropRedoOfUndonePastes()
+void LongPaste::heardChangeWhole()
 {
-    if (!m_document)
+    unmarkCopies();
+}
+
+void LongPaste::dropRedoOfUndonePastes()
+{
+    QTextDocument* document = m_feed.document();
+    if (document == nullptr)
         return;
-    const int steps = m_document->availableUndoSteps();
+    const int steps = document->availableUndoSteps();
     const auto undone = [steps](int step) { return step > steps; };
     if (std::none_of(m_pasteSteps.cbegin(), m_pasteSteps.cend(), undone))
         return;
     m_pasteSteps.removeIf(undone);
-    if (m_document->isRedoAvailable()) {
-        m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
+    if (document->isRedoAvailable()) {
+        document->clearUndoRedoStacks(QTextDocument::RedoStack);
         if (m_tell)
             m_tell(QStringLiteral("A paste this long cannot be redone: paste it again."));
     }
@@ -316,13 +257,13 @@ void InputFeed::dropRedoOfUndonePastes()
 // A block split off a block after a layout break (by Enter, or a pasted line
 // end) takes that block's format, mark included: the end before it is a line
 // end the user gave, and loses the mark, within the step that made it.
-void InputFeed::unmarkCopies()
+void LongPaste::unmarkCopies()
 {
     if (m_changedFrom < 0)
         return;
     const int from = std::exchange(m_changedFrom, -1);
     const int to = std::exchange(m_changedTo, -1);
-    QTextDocument& document = *m_document;
+    QTextDocument& document = *m_feed.document();
     QTextBlock block = document.findBlock(from);
     if (!block.isValid())
         return;
@@ -336,7 +277,7 @@ void InputFeed::unmarkCopies()
     }
     if (copies.isEmpty())
         return;
-    m_inserting = true;
+    const BoxFeed::OwnChange own(m_feed, Feeding::Paste);
     QTextCursor cursor(&document);
     cursor.joinPreviousEditBlock();
     for (const int position : copies) {
@@ -346,7 +287,6 @@ void InputFeed::unmarkCopies()
         cursor.setBlockFormat(format);
     }
     cursor.endEditBlock();
-    m_inserting = false;
 }
 
 } // namespace quillmark::frontend

@@ -209,7 +209,7 @@ void MainWindow::clearAll()
     m_load->drop();
     m_feed->clear();
     // A long paste going in ends here, not during clear()'s change.
-    InputFeed::of(*m_text3).drop();
+    m_inputFeed->dropPaste();
     m_text3->clear();
     m_tkey->setText(QString());
     // Nothing of the last result is kept where the window hands results on.
@@ -339,7 +339,7 @@ void MainWindow::start_engine_job(EngineMode mode)
     m_notice->withdraw(NoticeTopic::Job);
     stopClipboardRetry();
     // With what a long paste still has to put in the box.
-    const QString text = InputFeed::of(*m_text3).text();
+    const QString text = m_inputFeed->text();
     sayWhereTheEngineStops(text);
     const QString key = m_tkey->text();
     if (m_load->readerRunning()) {

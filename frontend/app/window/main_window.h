@@ -30,6 +30,7 @@ class Dialogs;
 class EngineJob;
 class NoticeLine;
 class Platform;
+class InputFeed;
 class ResultFeed;
 class ResultLoad;
 
@@ -164,15 +165,15 @@ private:
     Dialogs& m_dialogs;
 
     QTextEdit* m_text3 = nullptr;
+    // The feeds of Text3 and Text1, each owned by its box.
+    InputFeed* m_inputFeed = nullptr;
     QPushButton* m_command3 = nullptr;
     QLineEdit* m_tkey = nullptr;
     QLabel* m_label3 = nullptr;
     QPushButton* m_command2 = nullptr;
     QPushButton* m_command1 = nullptr;
     QTextEdit* m_text1 = nullptr;
-    // Shows results in Text1, made with it; as a member, destroyed before
-    // the window's children, Text1 among them.
-    std::unique_ptr<ResultFeed> m_feed;
+    ResultFeed* m_feed = nullptr;
     // Reads a job's result off the window's thread; destroyed, it waits for
     // the readers still running, which stop at their next piece.
     const std::unique_ptr<ResultLoad> m_load;
