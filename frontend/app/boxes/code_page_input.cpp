@@ -13,6 +13,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmark::frontend {
 
@@ -25,7 +26,7 @@ constexpr qsizetype kNamedAtMost = 12;
 // key anyone types. The field is let take one character more, so that what
 // comes beyond it is cut here, where the user can be told; and no more than
 // that, since the field keeps an undo record for each character it takes in,
-// which for a pasted ten megabytes held the window for 0.4 s.
+// and making them for a paste of megabytes would hold the window.
 constexpr qsizetype kLongestKey = 32767;
 
 // `text` as the engine gets it, read back: each character outside the code

@@ -10,7 +10,7 @@ namespace quillmark::frontend {
 InputFeed::InputFeed(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
     : BoxFeed(box), m_keeper(std::make_unique<CodePageKeeper>(box, codec, tell))
 {
-    paste().keepToCodePage(codec, std::move(tell));
+    paste().setCodePage(codec, std::move(tell));
 }
 
 InputFeed::~InputFeed() = default;

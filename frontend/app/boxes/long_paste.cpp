@@ -41,7 +41,7 @@ LongPaste::LongPaste(BoxFeed& owner) : m_feed(owner)
 // A preparer of a paste dropped may still run: m_preparers waits for it.
 LongPaste::~LongPaste() = default;
 
-void LongPaste::keepToCodePage(const TextCodec& codec, std::function<void(const QString&)> tell)
+void LongPaste::setCodePage(const TextCodec& codec, std::function<void(const QString&)> tell)
 {
     m_codec = codec;
     m_tell = std::move(tell);

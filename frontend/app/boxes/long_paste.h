@@ -49,7 +49,7 @@ class BoxFeed;
 // the box is never touched during a document's change, only once the change
 // is whole or on the next turn.
 //
-// Kept to a code page (keepToCodePage()), the text is kept so before it goes
+// Kept to a code page (setCodePage()), the text is kept so before it goes
 // in, and the notice told once.
 //
 // Undoing such a paste is quick, but Qt's redo would put all of it back in
@@ -64,8 +64,8 @@ public:
     LongPaste(const LongPaste&) = delete;
     LongPaste& operator=(const LongPaste&) = delete;
 
-    // Keeps what it takes to `codec`'s page; `tell` gets the notices.
-    void keepToCodePage(const TextCodec& codec, std::function<void(const QString&)> tell);
+    // What it takes from now on is kept to `codec`'s page; `tell` gets the notices.
+    void setCodePage(const TextCodec& codec, std::function<void(const QString&)> tell);
     // Puts `text`, longer than kTakenAtOnce characters, in place of the box's
     // selection; a paste going in is dropped first.
     void take(const QString& text);

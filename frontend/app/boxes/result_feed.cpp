@@ -11,14 +11,12 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <utility>
 
 namespace quillmark::frontend {

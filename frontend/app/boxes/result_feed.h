@@ -29,8 +29,8 @@ namespace quillmark::frontend {
 // result that comes while it goes in ends it, and a paste ends a result.
 //
 // Qt lays out a box's document a paragraph at a time, in time that grows with
-// the paragraph's length, and a result of numbers is one paragraph: ten
-// megabytes of it froze the window for ten seconds. So a plain result goes
+// the paragraph's length, and a result of numbers is one paragraph, which at
+// megabytes would hold the window for seconds. So a plain result goes
 // into the box a slice per turn of the event loop, each slice a few
 // milliseconds of work, and in paragraphs of bounded length, shaped by
 // richtext::DisplayLines: a long paragraph is shown as blocks that end where
@@ -59,8 +59,9 @@ namespace quillmark::frontend {
 // own text.
 //
 // A rich-text result (showRichText()) is read into the box a part per turn of
-// the event loop, each part a few milliseconds of reading and layout: a
-// megabyte of RTF read at once froze the window for half a second. A change to
+// the event loop, each part a few milliseconds of reading and layout, since
+// reading a document of a megabyte at once holds the window for a good part
+// of a second. A change to
 // the box by anything else ends it there, as it ends a feed, and so does
 // stopRichText().
 //

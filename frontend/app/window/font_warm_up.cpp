@@ -3,7 +3,6 @@
 #include "platform/system.h"
 
 #include <QFontDatabase>
-#include <QStringList>
 
 namespace quillmark::frontend {
 

@@ -1,6 +1,5 @@
 #include "window/main_window.h"
 
-#include "boxes/code_page_input.h"
 #include "boxes/input_feed.h"
 #include "boxes/result_feed.h"
 #include "job/engine_job.h"
