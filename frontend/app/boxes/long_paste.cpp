@@ -217,6 +217,10 @@ void LongPaste::release()
 
 void LongPaste::heardChange(int position, int added)
 {
+    // Before its first long paste, the box holds no mark and no step of one:
+    // the changes of a result, slice after slice, cost nothing here.
+    if (!m_feeding && m_serial == 0 && m_pasteSteps.isEmpty())
+        return;
     // Anything else that changes the box drops the rest of a text going in.
     // The box is given back on the next turn, not from within a signal of
     // the change: even its contentsChanged() can come while the box's own

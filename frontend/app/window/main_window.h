@@ -165,15 +165,14 @@ private:
     Dialogs& m_dialogs;
 
     QTextEdit* m_text3 = nullptr;
-    // The feeds of Text3 and Text1, each owned by its box.
-    InputFeed* m_inputFeed = nullptr;
+    InputFeed* m_inputFeed = nullptr; // Text3's, owned by the box
     QPushButton* m_command3 = nullptr;
     QLineEdit* m_tkey = nullptr;
     QLabel* m_label3 = nullptr;
     QPushButton* m_command2 = nullptr;
     QPushButton* m_command1 = nullptr;
     QTextEdit* m_text1 = nullptr;
-    ResultFeed* m_feed = nullptr;
+    ResultFeed* m_feed = nullptr; // Text1's, owned by the box
     // Reads a job's result off the window's thread; destroyed, it waits for
     // the readers still running, which stop at their next piece.
     const std::unique_ptr<ResultLoad> m_load;
