@@ -5,9 +5,11 @@
 
 #include "quillmark/richtext/box_layout.h"
 #include "quillmark/richtext/box_text.h"
+#include "quillmark/richtext/rich_text_reader.h"
 #include "test_support.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -18,6 +20,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <utility>
 
 using quillmark::EngineMode;
 using namespace quillmark::frontend;
@@ -117,6 +123,8 @@ private slots:
     void editsAcrossTheBoxsOwnBlockEndsKeepTheText();
     void undoTakesThePasteBackAndItsRedoIsDropped();
     void clearAllWhileItGoesInEmptiesTheBox();
+    void resultArrivesWhileAPasteGoesIntoTheLowerBox_data();
+    void resultArrivesWhileAPasteGoesIntoTheLowerBox();
 };
 
 void LargeInputTest::longInputReachesDataFileExactly_data()
@@ -314,6 +322,88 @@ void LargeInputTest::clearAllWhileItGoesInEmptiesTheBox()
     QVERIFY(!text3->document()->isUndoAvailable());
     QTest::keyClicks(text3, QStringLiteral("12"));
     QCOMPARE(quillmark::richtext::boxText(*text3->document()), QStringLiteral("12"));
+}
+
+void LargeInputTest::resultArrivesWhileAPasteGoesIntoTheLowerBox_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("shown"); // what the box then holds; null: the rich text's own text
+
+    const QByteArray numbers = numberLine(2'000'000).toLatin1();
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int paragraph = 0; paragraph < 4000; ++paragraph)
+        rtf += "{\\b Paragraph} " + QByteArray::number(paragraph) + " of a long formatted result\\par\r\n";
+    rtf += '}';
+    QTest::newRow("a long result arrives while a long paste (> 65,536 characters) goes into the lower box")
+        << "encode" << numbers << QString::fromLatin1(numbers);
+    QTest::newRow("a long rich-text result arrives while a long paste goes into the lower box")
+        << "decode" << rtf << QString();
+    QTest::newRow("a short result arrives while a long paste goes into the lower box")
+        << "encode" << QByteArray("1710 ") << "1710 ";
+}
+
+// The result ends the paste: the box holds the result alone, nothing of the
+// paste follows, and once the result is in, the box takes edits again.
+void LargeInputTest::resultArrivesWhileAPasteGoesIntoTheLowerBox()
+{
+    QFETCH(QString, mode);
+    QFETCH(QByteArray, result);
+    QFETCH(QString, shown);
+    if (shown.isNull())
+        shown = quillmark::richtext::resultText(result);
+
+    WindowFixture fixture;
+    fixture.open();
+    auto* text1 = fixture.child<QTextEdit>("Text1");
+    JobDriver job(fixture, mode == u"decode" ? EngineMode::Decode : EngineMode::Encode);
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), result));
+    text1->setFocus();
+
+    // Connected after the window's own handler: on the tick's turn the result
+    // is read on its own thread. Its reader wipes the files and then answers,
+    // so once they are wiped, its answer comes before anything of the paste
+    // (made ready on a thread of its own, then put in a turn at a time).
+    QObject context;
+    bool pasted = false;
+    QObject::connect(job.timer(), &QTimer::timeout, &context, [&] {
+        if (std::exchange(pasted, true))
+            return;
+        const auto wiped = [&] {
+            for (const char* file : {"key.ect", "data.ect", "message.ect"}) {
+                if (fixture.folder.read(QString::fromLatin1(file)) != kEmptyLine)
+                    return false;
+            }
+            return true;
+        };
+        QDeadlineTimer deadline(kFeedTimeout);
+        while (!wiped() && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QVERIFY(wiped());
+        paste(text1, numberLine(3'000'000));
+        QVERIFY(text1->isReadOnly());
+    });
+    QVERIFY(job.finish());
+    QVERIFY(pasted);
+
+    const auto held = [&] {
+        QString text = quillmark::richtext::boxText(*text1->document());
+        // A long line of numbers may be shown with its blanks as block ends.
+        if (!shown.contains(u'\n'))
+            text.replace(u'\n', u' ');
+        return text;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(held().size(), shown.size(), kFeedTimeout);
+    QVERIFY(held() == shown);
+    QTRY_VERIFY(!text1->isReadOnly());
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(held() == shown);
+    QVERIFY(!text1->isReadOnly());
+    text1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text1, QStringLiteral("x"));
+    QVERIFY(quillmark::richtext::boxText(*text1->document()).endsWith(u'x'));
 }
 
 QTEST_MAIN(LargeInputTest)

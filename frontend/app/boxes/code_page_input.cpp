@@ -1,6 +1,5 @@
 #include "boxes/code_page_input.h"
 
-#include "boxes/input_feed.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/richtext/box_text.h"
 #include "quillmark/transfer_files.h"
@@ -15,6 +14,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmark::frontend {
 
@@ -135,100 +135,6 @@ private:
     mutable QString m_validated;
 };
 
-// Watches a box's document: each change, once it is whole, has the
-// characters outside the code page replaced, fragment by fragment so that
-// each keeps its look, and Qt's own line ends left alone.
-class CodePageKeeper final : public QObject {
-public:
-    CodePageKeeper(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
-        : QObject(&box), m_box(box), m_codec(codec), m_tell(std::move(tell))
-    {
-        // The change's range comes with contentsChange(), during which the
-        // document may not be edited; contentsChanged() follows once it may.
-        connect(box.document(), &QTextDocument::contentsChange, this, &CodePageKeeper::noteChange);
-        connect(box.document(), &QTextDocument::contentsChanged, this, &CodePageKeeper::keepChange);
-    }
-
-private:
-    struct Piece {
-        int position;
-        int length; // in the box
-        QString text; // its letters and accents put together
-        QTextCharFormat look;
-    };
-
-    void noteChange(int position, int, int added)
-    {
-        // What a feed puts in, it has kept to the code page itself.
-        const InputFeed* feed = InputFeed::find(m_box);
-        if (m_replacing || (feed != nullptr && feed->isInserting()))
-            return;
-        m_from = m_from < 0 ? position : std::min(m_from, position);
-        m_to = std::max(m_to, position + added);
-    }
-
-    void keepChange()
-    {
-        if (m_replacing || m_from < 0)
-            return;
-        QTextDocument& document = *m_box.document();
-        const int from = m_from;
-        const int to = std::min(m_to, document.characterCount() - 1);
-        m_from = m_to = -1;
-        QList<Piece> pieces;
-        QString replaced;
-        for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
-             block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const int start = std::max(from, fragment.position());
-                const int end = std::min(to, fragment.position() + fragment.length());
-                if (start >= end)
-                    continue;
-                // Qt's own line ends in the fragment stay as they are.
-                const QString text = fragment.text().mid(start - fragment.position(), end - start);
-                qsizetype runStart = 0;
-                for (qsizetype i = 0; i <= text.size(); ++i) {
-                    if (i < text.size() && !richtext::isBoxLineEnd(text[i]))
-                        continue;
-                    QString run = text.mid(runStart, i - runStart);
-                    if (!m_codec.charactersOutside(run).isEmpty()) {
-                        const int length = static_cast<int>(run.size());
-                        run = composed(run);
-                        replaced += run;
-                        pieces.append(
-                            {start + static_cast<int>(runStart), length, std::move(run), fragment.charFormat()});
-                    }
-                    runStart = i + 1;
-                }
-            }
-        }
-        if (pieces.isEmpty()) {
-            m_tell(QString());
-            return;
-        }
-        m_replacing = true;
-        QTextCursor cursor(&document);
-        cursor.joinPreviousEditBlock();
-        // The last first, so that the positions of the earlier ones hold.
-        for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
-            cursor.setPosition(piece->position);
-            cursor.setPosition(piece->position + piece->length, QTextCursor::KeepAnchor);
-            cursor.insertText(asSent(piece->text, m_codec), piece->look);
-        }
-        cursor.endEditBlock();
-        m_replacing = false;
-        m_tell(replacedNotice(m_codec.charactersOutside(replaced), m_codec, false));
-    }
-
-    QTextEdit& m_box;
-    TextCodec m_codec;
-    std::function<void(const QString&)> m_tell;
-    int m_from = -1;
-    int m_to = -1;
-    bool m_replacing = false;
-};
-
 } // namespace
 
 void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell)
@@ -237,10 +143,71 @@ void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(c
     field.setValidator(new KeyValidator(field, codec, std::move(tell)));
 }
 
-void keepToCodePage(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
+CodePageKeeper::CodePageKeeper(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell)
+    : m_box(box), m_codec(codec), m_tell(std::move(tell))
 {
-    new CodePageKeeper(box, codec, tell);
-    InputFeed::of(box).keepToCodePage(codec, std::move(tell));
+}
+
+void CodePageKeeper::noteChange(int position, int added)
+{
+    if (m_replacing)
+        return;
+    m_from = m_from < 0 ? position : std::min(m_from, position);
+    m_to = std::max(m_to, position + added);
+}
+
+// Fragment by fragment, so that each keeps its look; Qt's own line ends are
+// left alone.
+void CodePageKeeper::keepChange()
+{
+    if (m_replacing || m_from < 0)
+        return;
+    QTextDocument& document = *m_box.document();
+    const int from = m_from;
+    const int to = std::min(m_to, document.characterCount() - 1);
+    m_from = m_to = -1;
+    QList<Piece> pieces;
+    QString replaced;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end)
+                continue;
+            // Qt's own line ends in the fragment stay as they are.
+            const QString text = fragment.text().mid(start - fragment.position(), end - start);
+            qsizetype runStart = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && !richtext::isBoxLineEnd(text[i]))
+                    continue;
+                QString run = text.mid(runStart, i - runStart);
+                if (!m_codec.charactersOutside(run).isEmpty()) {
+                    const int length = static_cast<int>(run.size());
+                    run = composed(run);
+                    replaced += run;
+                    pieces.append({start + static_cast<int>(runStart), length, std::move(run), fragment.charFormat()});
+                }
+                runStart = i + 1;
+            }
+        }
+    }
+    if (pieces.isEmpty()) {
+        m_tell(QString());
+        return;
+    }
+    m_replacing = true;
+    QTextCursor cursor(&document);
+    cursor.joinPreviousEditBlock();
+    // The last first, so that the positions of the earlier ones hold.
+    for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
+        cursor.setPosition(piece->position);
+        cursor.setPosition(piece->position + piece->length, QTextCursor::KeepAnchor);
+        cursor.insertText(asSent(piece->text, m_codec), piece->look);
+    }
+    cursor.endEditBlock();
+    m_replacing = false;
+    m_tell(replacedNotice(m_codec.charactersOutside(replaced), m_codec, false));
 }
 
 QString keptToCodePage(const QString& text, const TextCodec& codec, QString& notice)

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "quillmark/codepage/text_codec.h"
+
 #include <QString>
+#include <QTextCharFormat>
 
 #include <functional>
 
 class QLineEdit;
 class QTextEdit;
-
-namespace quillmark {
-class TextCodec;
-}
 
 // What the user gives the window is shown as the engine will get it. The
 // transfer files hold one byte per character, in the code page of the
@@ -33,12 +32,37 @@ namespace quillmark::frontend {
 // history, which Qt starts anew for a text it is handed back changed.
 void makeKeyField(QLineEdit& field, const TextCodec& codec, std::function<void(const QString&)> tell);
 
-// Keeps every change to the text of `box` to the code page of `codec`:
-// characters outside it become '?', within the undo step of the change.
-void keepToCodePage(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell);
+// Keeps every change to the text of a box to the code page of `codec`:
+// characters outside it become '?', within the undo step of the change. The
+// box's feed (InputFeed) tells it of the changes: each change that is to be
+// kept, during the change (noteChange()); and every change once it is whole
+// (keepChange()), when the document may be edited again.
+class CodePageKeeper {
+public:
+    CodePageKeeper(QTextEdit& box, const TextCodec& codec, std::function<void(const QString&)> tell);
 
-// A plain text with '\n' line ends as keepToCodePage() leaves it once it is in
-// a box: each line that holds characters outside the code page of `codec`
+    void noteChange(int position, int added);
+    void keepChange();
+
+private:
+    struct Piece {
+        int position;
+        int length; // in the box
+        QString text; // its letters and accents put together
+        QTextCharFormat look;
+    };
+
+    QTextEdit& m_box;
+    TextCodec m_codec;
+    std::function<void(const QString&)> m_tell;
+    // The range changed since the last change was kept.
+    int m_from = -1;
+    int m_to = -1;
+    bool m_replacing = false;
+};
+
+// A plain text with '\n' line ends as a box kept to the code page (CodePageKeeper)
+// holds it: each line that holds characters outside the code page of `codec`
 // composed, then those characters made '?'. `notice` is given the notice of
 // which were replaced, or an empty text.
 [[nodiscard]] QString keptToCodePage(const QString& text, const TextCodec& codec, QString& notice);

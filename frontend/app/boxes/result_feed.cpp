@@ -10,21 +10,18 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLocale>
-#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <utility>
 
 namespace quillmark::frontend {
 
-ResultFeed::ResultFeed(QTextEdit& box) : m_box(box), m_page(box)
+ResultFeed::ResultFeed(QTextEdit& box) : BoxFeed(box), m_page(box)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
@@ -34,73 +31,54 @@ ResultFeed::ResultFeed(QTextEdit& box) : m_box(box), m_page(box)
         else
             feed(kTurnNanoseconds, 1);
     });
-    box.installEventFilter(this);
-}
-
-void ResultFeed::holdEdits(bool hold)
-{
-    if (hold == m_holdingEdits)
-        return;
-    m_holdingEdits = hold;
-    if (hold)
-        m_wasReadOnly = m_box.isReadOnly();
-    m_box.setReadOnly(hold || m_wasReadOnly);
-}
-
-bool ResultFeed::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_holdingEdits && watched == &m_box && event->type() == QEvent::KeyPress) {
-        if (isEditKey(*static_cast<QKeyEvent*>(event)))
-            emit editRefused();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 ResultFeed::~ResultFeed()
 {
     // A rich-text load ended by its loader's destruction finishes the
     // document, a change this feed no longer hears of.
-    if (m_document)
-        disconnect(m_document, nullptr, this, nullptr);
-    m_inserting = true;
+    if (document() != nullptr)
+        disconnect(document(), nullptr, this, nullptr);
 }
 
-void ResultFeed::attach()
+void ResultFeed::heardChange(std::optional<Feeding> by, int, int)
 {
-    if (m_document == m_box.document())
-        return;
-    if (m_document)
-        disconnect(m_document, nullptr, this, nullptr);
-    m_document = m_box.document();
-    connect(m_document, &QTextDocument::contentsChange, this, [this] {
-        if (!m_inserting)
-            documentChanged();
-    });
+    if (by != Feeding::Result && m_gaveResult)
+        documentChanged();
+}
+
+void ResultFeed::endForPaste()
+{
+    stopRichText();
+    finish();
 }
 
 void ResultFeed::showPlain(CompactText text)
 {
     stopRichText();
+    dropPaste();
     attach();
     finish();
-    QTextDocument& document = *m_document;
+    m_gaveResult = true;
+    QTextDocument& document = *this->document();
     m_text = std::move(text);
     m_exact = true;
     m_rich = false;
     m_insertedEnds.clear();
     m_shownEnd = 0;
     m_undo = document.isUndoRedoEnabled();
-    m_inserting = true;
-    // As in setPlainText(): no undo step, the box's default wrapping.
-    document.setUndoRedoEnabled(false);
-    document.clear();
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
-    m_inserting = false;
+    {
+        const OwnChange own(*this, Feeding::Result);
+        // As in setPlainText(): no undo step, the box's default wrapping.
+        document.setUndoRedoEnabled(false);
+        document.clear();
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document.setDefaultTextOption(option);
+    }
     m_page.setRichText(false);
     m_lines = std::make_unique<richtext::DisplayLines>(
-        m_text, document.defaultFont(), wrapWidth(m_box), m_text.size() > kShownAtOnce, m_insertedEnds);
+        m_text, document.defaultFont(), wrapWidth(box()), m_text.size() > kShownAtOnce, m_insertedEnds);
     m_lineHeight = std::max<qreal>(QFontMetricsF(document.defaultFont()).lineSpacing(), 1);
     // A larger result starts as it goes on, a turn's worth at a time: its
     // first slices fill the box's view many times over.
@@ -110,16 +88,19 @@ void ResultFeed::showPlain(CompactText text)
 void ResultFeed::showRichText(QByteArray bytes, const TextCodec& codec, std::function<void(bool whole)> then)
 {
     stopRichText();
+    dropPaste();
     attach();
     finish();
+    m_gaveResult = true;
     m_text = CompactText();
     m_exact = false;
     m_rich = true;
     m_insertedEnds.clear();
     m_richBytes = std::move(bytes);
-    m_inserting = true;
-    m_richLoad = std::make_unique<richtext::DocumentLoader>(*m_document, m_richBytes, codec);
-    m_inserting = false;
+    {
+        const OwnChange own(*this, Feeding::Result);
+        m_richLoad = std::make_unique<richtext::DocumentLoader>(*document(), m_richBytes, codec);
+    }
     m_page.setRichText(true);
     m_then = std::move(then);
     m_richBudget = kTurnNanoseconds / 4;
@@ -133,9 +114,11 @@ void ResultFeed::readRichTextPart()
 {
     QElapsedTimer clock;
     clock.start();
-    m_inserting = true;
-    const bool done = m_richLoad->step(QDeadlineTimer(std::chrono::nanoseconds(m_richBudget)));
-    m_inserting = false;
+    bool done = false;
+    {
+        const OwnChange own(*this, Feeding::Result);
+        done = m_richLoad->step(QDeadlineTimer(std::chrono::nanoseconds(m_richBudget)));
+    }
     if (done) {
         dropRichText();
         if (auto then = std::exchange(m_then, nullptr))
@@ -146,7 +129,7 @@ void ResultFeed::readRichTextPart()
     const double share = static_cast<double>(kTurnNanoseconds) / spent;
     m_richBudget = std::clamp<qint64>(
         static_cast<qint64>(static_cast<double>(m_richBudget) * share), kTurnNanoseconds / 24, kTurnNanoseconds);
-    holdEdits(true);
+    holdEdits(Feeding::Result);
     m_timer.start();
 }
 
@@ -162,11 +145,10 @@ void ResultFeed::dropRichText()
     if (!m_richLoad)
         return;
     m_timer.stop();
-    holdEdits(false);
+    releaseEdits(Feeding::Result);
     // The loader finishes the document as far as it was read: the feed's own change.
-    m_inserting = true;
+    const OwnChange own(*this, Feeding::Result);
     m_richLoad.reset();
-    m_inserting = false;
     m_richBytes = QByteArray();
 }
 
@@ -176,7 +158,8 @@ void ResultFeed::clear()
     // Ended before the box is cleared: during clear()'s change the box and
     // its layout may not be touched, and the feed would give the box back.
     finish();
-    m_box.clear();
+    dropPaste();
+    box().clear();
     m_rich = false;
     m_page.setRichText(false);
 }
@@ -185,13 +168,13 @@ CompactText ResultFeed::text() const
 {
     if (m_exact)
         return m_text;
-    return richtext::boxText(*m_box.document());
+    return richtext::boxText(*box().document());
 }
 
 CompactText ResultFeed::textAt(int from, int to) const
 {
     if (!m_exact)
-        return richtext::boxText(*m_box.document(), from, to);
+        return richtext::boxText(*box().document(), from, to);
     if (from >= to)
         return CompactText();
     const qsizetype start = resultPosition(std::min(from, m_shownEnd));
@@ -209,7 +192,8 @@ qsizetype ResultFeed::resultPosition(int position) const
 // at least `atLeast` characters went in, or the result is all in.
 void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
 {
-    if (!m_lines || m_document != m_box.document()) {
+    QTextDocument* document = this->document();
+    if (!m_lines || document != box().document()) {
         finish();
         return;
     }
@@ -217,7 +201,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
     clock.start();
     qsizetype given = 0;
     qint64 spent = 0; // by the last slice
-    QAbstractTextDocumentLayout& layout = *m_document->documentLayout();
+    QAbstractTextDocumentLayout& layout = *document->documentLayout();
     // A slice starts only if one like the last still ends within the budget.
     while (!m_lines->atEnd() && (given < atLeast || clock.nsecsElapsed() + spent < budgetNanoseconds)) {
         const qreal room = richtext::kTallestBox - layout.documentSize().height();
@@ -226,16 +210,17 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
             break;
         const QString chunk = m_lines->next(std::min(m_slice, fits));
         const qint64 before = clock.nsecsElapsed();
-        m_inserting = true;
-        QTextCursor cursor(m_document);
-        // Positions, not moves, inside an edit block: a move would lay out the
-        // paragraph it starts in; the layout of the new text happens once, at its end.
-        cursor.beginEditBlock();
-        cursor.setPosition(m_document->characterCount() - 1);
-        cursor.insertText(chunk);
-        cursor.endEditBlock();
-        m_inserting = false;
-        m_shownEnd = m_document->characterCount() - 1;
+        {
+            const OwnChange own(*this, Feeding::Result);
+            QTextCursor cursor(document);
+            // Positions, not moves, inside an edit block: a move would lay out the
+            // paragraph it starts in; the layout of the new text happens once, at its end.
+            cursor.beginEditBlock();
+            cursor.setPosition(document->characterCount() - 1);
+            cursor.insertText(chunk);
+            cursor.endEditBlock();
+        }
+        m_shownEnd = document->characterCount() - 1;
         given += chunk.size();
         // The next slice sized to take about a third of a turn.
         spent = std::max<qint64>(clock.nsecsElapsed() - before, 1);
@@ -250,7 +235,7 @@ void ResultFeed::feed(qint64 budgetNanoseconds, qsizetype atLeast)
         sayWhereTheBoxEnds();
         finish();
     } else {
-        holdEdits(true);
+        holdEdits(Feeding::Result);
         m_timer.start();
     }
 }
@@ -276,12 +261,12 @@ void ResultFeed::sayWhereTheBoxEnds()
 void ResultFeed::finish()
 {
     m_timer.stop();
-    holdEdits(false);
+    releaseEdits(Feeding::Result);
     if (!m_lines)
         return;
     m_lines.reset();
-    if (m_document)
-        m_document->setUndoRedoEnabled(m_undo);
+    if (document() != nullptr)
+        document()->setUndoRedoEnabled(m_undo);
 }
 
 void ResultFeed::documentChanged()

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "boxes/box_feeding.h"
 #include "boxes/result_page.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QTextDocument;
 class QTextEdit;
 
 namespace quillmark::richtext {
@@ -24,12 +23,14 @@ class DocumentLoader;
 
 namespace quillmark::frontend {
 
-// Shows a result in the result box without holding up the window, and keeps
-// the result's exact text apart from what the box lays out.
+// The lower box's feed: shows a result in the result box without holding up
+// the window, and keeps the result's exact text apart from what the box lays
+// out. A long paste into the box goes in as into the upper box (BoxFeed); a
+// result that comes while it goes in ends it, and a paste ends a result.
 //
 // Qt lays out a box's document a paragraph at a time, in time that grows with
-// the paragraph's length, and a result of numbers is one paragraph: ten
-// megabytes of it froze the window for ten seconds. So a plain result goes
+// the paragraph's length, and a result of numbers is one paragraph, which at
+// megabytes would hold the window for seconds. So a plain result goes
 // into the box a slice per turn of the event loop, each slice a few
 // milliseconds of work, and in paragraphs of bounded length, shaped by
 // richtext::DisplayLines: a long paragraph is shown as blocks that end where
@@ -51,21 +52,22 @@ namespace quillmark::frontend {
 // kTallestBox keeps clear below the limit.
 //
 // While a result still comes in, the box takes no edit (it is read-only, and a
-// key that would edit it is told of with editRefused()), so that nothing the
+// key that would edit it is told of with editRefused(Feeding::Result)), so that nothing the
 // user does in it costs the rest of the result; selecting and copying go on.
 // A change to the box's document made by anything else (the window emptying
 // the box) ends the feed there, and text() is then the box's
 // own text.
 //
 // A rich-text result (showRichText()) is read into the box a part per turn of
-// the event loop, each part a few milliseconds of reading and layout: a
-// megabyte of RTF read at once froze the window for half a second. A change to
+// the event loop, each part a few milliseconds of reading and layout, since
+// reading a document of a megabyte at once holds the window for a good part
+// of a second. A change to
 // the box by anything else ends it there, as it ends a feed, and so does
 // stopRichText().
 //
 // A rich-text result is shown on its own page (ResultPage) until the box is
 // given a plain result or emptied with clear(); the user's own edits keep it.
-class ResultFeed final : public QObject {
+class ResultFeed final : public BoxFeed {
     Q_OBJECT
 
 public:
@@ -76,11 +78,8 @@ public:
     static constexpr qsizetype kShownAtOnce = 65536;
     static constexpr qsizetype kMaxSlice = 65536;
 
-    // The feed of `box`, which must outlive it.
     explicit ResultFeed(QTextEdit& box);
     ~ResultFeed() override;
-    ResultFeed(const ResultFeed&) = delete;
-    ResultFeed& operator=(const ResultFeed&) = delete;
 
     // Replaces the box's content with the rich-text result `bytes`, a part
     // per turn of the event loop from this one on, and calls `then` once:
@@ -94,9 +93,9 @@ public:
     // Replaces the box's content with `text`, a plain result: as much as a
     // slice allows now (all of it up to kShownAtOnce characters), the rest on
     // later turns of the event loop. Leaves no undo step. A rich-text result
-    // still coming in is stopped first.
+    // still coming in is stopped first, and so is a paste going in.
     void showPlain(CompactText text);
-    // Empties the box, its undo history too.
+    // Empties the box, its undo history too, and drops a paste going in.
     void clear();
     // The exact text the box shows or is still being given.
     CompactText text() const;
@@ -104,53 +103,42 @@ public:
     // A range that reaches the end of the result's part of the box reaches the
     // end of the result, the part still to come or beyond what the box can
     // lay out included.
-    CompactText textAt(int from, int to) const;
-    // Whether the box shows a rich-text result, formatted.
-    bool showsRichText() const { return m_rich; }
+    CompactText textAt(int from, int to) const override;
+    bool showsRichText() const override { return m_rich; }
 
 signals:
     // The box shows only the first part of the result: `notice` says how
     // much, and how the user has all of it.
     void shownInPart(const QString& notice);
-    // A key that would have edited the box was refused while the result came in.
-    void editRefused();
     // Something other than the feed changed the box's document after the feed
     // had given it a result.
     void changedElsewhere();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void attach();
+    void endForPaste() override;
+    void heardChange(std::optional<Feeding> by, int position, int added) override;
     void feed(qint64 budgetNanoseconds, qsizetype atLeast);
     void readRichTextPart();
     // Ends a rich-text load where it stands.
     void dropRichText();
     void finish();
-    // Whether the box holds edits back while a result comes in.
-    void holdEdits(bool hold);
     void sayWhereTheBoxEnds();
     void documentChanged();
     // The position in the result of the box's position `position`.
     qsizetype resultPosition(int position) const;
 
-    QTextEdit& m_box;
     ResultPage m_page;
-    QPointer<QTextDocument> m_document;
     QTimer m_timer;
     std::unique_ptr<richtext::DisplayLines> m_lines;
     CompactText m_text;
     bool m_exact = false; // m_text is what the box shows
     bool m_rich = false;
+    bool m_gaveResult = false; // since when changes by anything else matter
     // The box's positions of the block ends that stand for no character of
     // the result (inside a long run without a blank), in order.
     QList<int> m_insertedEnds;
     // The box's position where the part of the result it has been given ends.
     int m_shownEnd = 0;
-    bool m_inserting = false;
-    bool m_holdingEdits = false;
-    bool m_wasReadOnly = false;
     bool m_undo = true;
     qsizetype m_slice = 16384;
     qreal m_lineHeight = 1;

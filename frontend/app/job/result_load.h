@@ -1,20 +1,18 @@
 #pragma once
 
 #include "job/engine_job.h"
+#include "platform/off_thread.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace quillmark::frontend {
 
-// A job's collection (EngineJob::collect) run off the window's thread, its
-// result answered once, as one value, on the window's thread.
+// A job's collection (EngineJob::collect) run off the window's thread
+// (OffThread), its result answered once, as one value, on the window's thread.
 //
 // Dropping a load never waits for the disk: its reader is told to stop between
 // two pieces of the file, and its late answer is ignored. The reader still
@@ -32,7 +30,7 @@ public:
     // was dropped first (the call then comes from drop() or the next start()).
     using Answer = std::function<void(std::optional<Collected>)>;
 
-    ResultLoad() = default;
+    ResultLoad();
     ~ResultLoad() override;
     ResultLoad(const ResultLoad&) = delete;
     ResultLoad& operator=(const ResultLoad&) = delete;
@@ -54,19 +52,10 @@ signals:
     void readersEnded();
 
 private:
-    struct Reader {
-        quint64 load;
-        std::unique_ptr<QThread> thread;
-        std::shared_ptr<std::atomic<bool>> stop;
-        bool answered = false; // its collection, the wipe included, is over
-    };
-    void answered(quint64 load, Collected collected);
-    void ended(quint64 load);
-
-    std::vector<Reader> m_readers;
+    // The reader of the load under way, and those of loads dropped that still run.
+    OffThread m_readers;
     Answer m_answer;
-    quint64 m_current = 0; // the load whose answer is awaited, 0 for none
-    quint64 m_last = 0;
+    OffThread::Id m_current = 0; // the reader whose answer is awaited, 0 for none
 };
 
 } // namespace quillmark::frontend

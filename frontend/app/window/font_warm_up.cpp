@@ -3,14 +3,13 @@
 #include "platform/system.h"
 
 #include <QFontDatabase>
-#include <QStringList>
 
 namespace quillmark::frontend {
 
 FontWarmUp::FontWarmUp()
 {
     if (detail::hasFontConfiguration())
-        m_thread = std::thread(detail::loadFontConfiguration);
+        m_steps.start(detail::loadFontConfiguration, [] {});
 }
 
 FontWarmUp::~FontWarmUp()
@@ -22,13 +21,12 @@ void FontWarmUp::listFonts()
 {
     wait();
     if (detail::hasFontConfiguration())
-        m_thread = std::thread([] { static_cast<void>(QFontDatabase::families()); });
+        m_steps.start([] { static_cast<void>(QFontDatabase::families()); }, [] {});
 }
 
 void FontWarmUp::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_steps.waitForAll();
 }
 
 } // namespace quillmark::frontend

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "platform/off_thread.h"
 
 namespace quillmark::frontend {
 
@@ -12,8 +12,9 @@ namespace quillmark::frontend {
 // once QApplication exists, has Qt list the installed fonts while the window
 // builds its frame and menus: Qt's font database is thread-safe, and the first
 // text measured waits for the list. Where the platform has no such steps, it
-// does nothing. wait() and the destructor wait for the thread; since the list
-// is Qt's work, the program calls wait() before its QApplication ends.
+// does nothing. Each step is work off the window's thread (OffThread) that
+// nothing waits for until the next step, wait() or the destructor; since the
+// list is Qt's work, the program calls wait() before its QApplication ends.
 class FontWarmUp {
 public:
     FontWarmUp();
@@ -27,7 +28,7 @@ public:
     void wait();
 
 private:
-    std::thread m_thread;
+    OffThread m_steps;
 };
 
 } // namespace quillmark::frontend

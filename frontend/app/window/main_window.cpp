@@ -1,6 +1,5 @@
 #include "window/main_window.h"
 
-#include "boxes/code_page_input.h"
 #include "boxes/input_feed.h"
 #include "boxes/result_feed.h"
 #include "job/engine_job.h"
@@ -208,7 +207,7 @@ void MainWindow::clearAll()
     m_jobs->dropResult();
     m_feed->clear();
     // A long paste going in ends here, not during clear()'s change.
-    InputFeed::of(*m_inputBox).drop();
+    m_inputFeed->dropPaste();
     m_inputBox->clear();
     m_keyField->setText(QString());
     // Nothing of the last result is kept where the window hands results on.
@@ -330,7 +329,7 @@ void MainWindow::start_engine_job(EngineMode mode)
     m_notice->withdraw(NoticeTopic::Job);
     m_notice->withdraw(NoticeTopic::Mode);
     // With what a long paste still has to put in the box.
-    const QString text = InputFeed::of(*m_inputBox).text();
+    const QString text = m_inputFeed->text();
     sayWhereTheEngineStops(text);
     m_jobs->start(mode, text, m_keyField->text());
 }

@@ -28,6 +28,7 @@ class JobRunner;
 struct JobAnswer;
 class NoticeLine;
 class Platform;
+class InputFeed;
 class ResultFeed;
 
 // Form1, the working window: the controls and their handlers. Its jobs (the
@@ -131,15 +132,14 @@ private:
     Dialogs& m_dialogs;
 
     QTextEdit* m_inputBox = nullptr; // Text3
+    InputFeed* m_inputFeed = nullptr; // Text3's, owned by the box
     QPushButton* m_clearButton = nullptr; // Command3
     QLineEdit* m_keyField = nullptr; // tkey
     QLabel* m_keyLabel = nullptr; // Label3
     QPushButton* m_encodeButton = nullptr; // Command2
     QPushButton* m_decodeButton = nullptr; // Command1
     QTextEdit* m_resultBox = nullptr; // Text1
-    // Shows results in Text1, made with it; as a member, destroyed before
-    // the window's children, Text1 among them.
-    std::unique_ptr<ResultFeed> m_feed;
+    ResultFeed* m_feed = nullptr; // Text1's, owned by the box
     // The window's jobs, its child: made with the frame, before the start-up
     // that wipes the files.
     JobRunner* m_jobs = nullptr;

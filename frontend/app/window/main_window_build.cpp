@@ -60,13 +60,14 @@ void MainWindow::buildFrame()
 void MainWindow::buildControls()
 {
     QWidget* client = centralWidget();
-    m_inputBox = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
+    TextBox* text3 = makeBox(client, "Text3", twipsRect(252, 248, 6855, 1695));
+    m_inputBox = text3;
     // Made first, as the fields below tell it what became of their text.
     m_notice = new NoticeLine(client);
     m_notice->setObjectName(QStringLiteral("Notice"));
-    keepToCodePage(
-        *m_inputBox, textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Input, notice); });
-    connect(&InputFeed::of(*m_inputBox), &InputFeed::editRefused, this, [this] {
+    m_inputFeed = &text3->makeFeed<InputFeed>(
+        textCodec(), [this](const QString& notice) { m_notice->say(NoticeTopic::Input, notice); });
+    connect(m_inputFeed, &BoxFeed::editRefused, this, [this] {
         m_notice->say(NoticeTopic::Input,
             QStringLiteral("The paste is still going in: the upper box takes edits once all of it is in."));
     });
@@ -91,17 +92,20 @@ void MainWindow::buildControls()
     m_decodeButton->hide();
     TextBox* text1 = makeBox(client, "Text1", twipsRect(244, 2768, 6855, 1695));
     m_resultBox = text1;
-    m_feed = std::make_unique<ResultFeed>(*text1);
-    text1->setFeed(m_feed.get());
+    m_feed = &text1->makeFeed<ResultFeed>();
     // Decode mode's results are the messages, which Auto Send hands on as secrets.
     text1->setHoldsSecret([this] { return !m_decodeButton->isHidden(); });
-    connect(m_feed.get(), &ResultFeed::shownInPart, this,
+    connect(m_feed, &ResultFeed::shownInPart, this,
         [this](const QString& notice) { m_notice->say(NoticeTopic::Job, notice); });
     // A result still read when the box changes is not shown over the change.
-    connect(m_feed.get(), &ResultFeed::changedElsewhere, this, [this] { m_jobs->dropResult(); });
-    connect(m_feed.get(), &ResultFeed::editRefused, this, [this] {
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
+    connect(m_feed, &ResultFeed::changedElsewhere, this, [this] { m_jobs->dropResult(); });
+    connect(m_feed, &BoxFeed::editRefused, this, [this](Feeding feeding) {
+        if (feeding == Feeding::Paste)
+            m_notice->say(NoticeTopic::Input,
+                QStringLiteral("The paste is still going in: the lower box takes edits once all of it is in."));
+        else
+            m_notice->say(NoticeTopic::Job,
+                QStringLiteral("The result is still coming in: the lower box takes edits once all of it is in."));
     });
 
     m_clipField = new QPlainTextEdit(client);

@@ -1,7 +1,6 @@
 #include "window/window_parts.h"
 
-#include "boxes/input_feed.h"
-#include "boxes/result_feed.h"
+#include "boxes/box_feeding.h"
 #include "platform/clipboard.h"
 #include "quillmark/richtext/box_text.h"
 
@@ -38,6 +37,9 @@ int BlankPasswordStyle::styleHint(
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
+// The feed goes first: it watches the box until its end.
+TextBox::~TextBox() = default;
+
 QVariant TextBox::loadResource(int, const QUrl&)
 {
     // An empty but valid answer: a null one would have the document open the
@@ -56,7 +58,7 @@ void TextBox::insertFromMimeData(const QMimeData* source)
         return;
     const QString text = source->text();
     // A long text goes in a slice at a time, without holding up the window.
-    if (InputFeed::of(*this).take(text))
+    if (m_feed != nullptr && m_feed->take(text))
         return;
     // The box's own insertion, given nothing but the text: it keeps the undo
     // step and the cursor handling, and has no markup to read.

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QPushButton;
@@ -16,7 +17,7 @@ class QTimer;
 
 namespace quillmark::frontend {
 
-class ResultFeed;
+class BoxFeed;
 
 // The picture behind the controls: dark enough for the light labels on it.
 class Background final : public QWidget {
@@ -38,16 +39,24 @@ public:
 // so the box never holds an image, and nothing a document names (an image's
 // file, a style sheet) is ever opened: a named FIFO or device would block the
 // window, and a local file is none of the box's business. What a copy or a
-// drag takes out is the exact characters the selection stands for: those of
-// the result the box's feed holds, if it has one.
+// drag takes out is the exact characters the selection stands for, as its
+// feed knows them. A long text pasted or dropped goes in through its feed.
 class TextBox final : public QTextEdit {
     Q_OBJECT
 
 public:
     using QTextEdit::QTextEdit;
+    ~TextBox() override;
 
-    // The feed that shows results in this box; it must outlive the box's use.
-    void setFeed(const ResultFeed* feed) { m_feed = feed; }
+    // Makes the box's one feed, a `Feed` of the box made with `arguments`:
+    // the box owns it.
+    template <typename Feed, typename... Arguments> Feed& makeFeed(Arguments&&... arguments)
+    {
+        auto feed = std::make_unique<Feed>(*this, std::forward<Arguments>(arguments)...);
+        Feed& made = *feed;
+        m_feed = std::move(feed);
+        return made;
+    }
     // Asked at each copy and drag: whether the box holds a secret, whose copies
     // then carry the clipboard hints for one (clipboardData), as the window's
     // own hand-on of the same result does.
@@ -61,7 +70,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    const ResultFeed* m_feed = nullptr;
+    std::unique_ptr<BoxFeed> m_feed;
     std::function<bool()> m_holdsSecret;
 };
 

@@ -12,7 +12,8 @@ class QFont;
 
 // Showing a long text in a box: Qt's layout limit, the budgets derived from it, and
 // the shapes a text is given so that a box lays it out in time linear in its length.
-// The result feed and the rich-text writer take them from here.
+// The result box's feed, the long paste into either box and the rich-text writer take
+// them from here.
 namespace quillmark::richtext {
 
 /// Qt's document layout takes INT_MAX / 256 pixels (8,388,607) for "no page end": a
