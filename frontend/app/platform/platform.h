@@ -44,6 +44,11 @@ public:
     // shown or hidden as it was and with the focus where it was.
     virtual bool setKeepOnTop(QWidget& window, bool onTop) = 0;
 
+    // Whether a window learns where it is on the screen. On Wayland it does
+    // not: the compositor places it and tells no one, and the position a
+    // window reports is a guess.
+    virtual bool knowsWindowPositions() const = 0;
+
     // Takes the given entries off the window menu of `window`. What binds is
     // the effect: without Size the window cannot be resized, without Maximize
     // it cannot be maximised and shows no maximise button. True when every

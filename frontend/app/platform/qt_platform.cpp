@@ -66,6 +66,11 @@ bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
     return canKeepOnTop();
 }
 
+bool QtPlatform::knowsWindowPositions() const
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)
 {
     // Qt offers no window menu of its own; the entries map onto decoration

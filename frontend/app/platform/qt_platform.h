@@ -9,6 +9,7 @@ class QtPlatform final : public Platform {
 public:
     bool canKeepOnTop() const override;
     bool setKeepOnTop(QWidget& window, bool onTop) override;
+    bool knowsWindowPositions() const override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool sendWindowRequests() override;
     std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) override;

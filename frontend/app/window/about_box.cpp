@@ -27,7 +27,7 @@ QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
 }
 
 AboutBox::AboutBox(Platform& platform)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_platform(platform)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_platform(platform)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Orvale Quillmark"));
@@ -35,7 +35,8 @@ AboutBox::AboutBox(Platform& platform)
     // A splash window would not keep the program running; this one does, so
     // that closing the main window ends the program only once the box closes.
     setAttribute(Qt::WA_QuitOnClose);
-    // Typing in the main window goes on while the box is shown.
+    // Typing in the main window goes on while the box is shown: it is not
+    // activated, and (Wayland) takes no keyboard focus where it is made.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(twipsRect(0, 0, 4215, 1815).size());
 
