@@ -41,6 +41,10 @@ int main(int argc, char* argv[])
         static_cast<void>(platform.bringForwardFolderWindow(claim.identity(), std::chrono::seconds(2)));
         return 0;
     }
+    // Without locks, a window that answers for the folder owns it all the same.
+    if (claim.state() == FolderClaim::State::Unavailable
+        && platform.bringForwardFolderWindow(claim.identity(), std::chrono::milliseconds(0)))
+        return 0;
     fonts.listFonts();
     useProgramStyle();
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));

@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -180,6 +181,33 @@ bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds
             return false;
         QThread::msleep(50);
     }
+}
+
+void bringThisWindowForward(QWidget& window, const QByteArray& activationToken)
+{
+    if (xcb_connection_t* x = connection()) {
+        // Asked as for another process's window, the way window managers honour.
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, id), nullptr));
+        if (tree)
+            bringForward(x, tree->root, id);
+        return;
+    }
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    // Qt's Wayland platform activates a window with the token the environment
+    // holds; without one the compositor keeps the focus where it is.
+    constexpr char kTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+    if (!activationToken.isEmpty())
+        qputenv(kTokenVariable, activationToken);
+    window.activateWindow();
+    // Used or refused, it is no token for the programs this one starts later.
+    qunsetenv(kTokenVariable);
+    if (activationToken.isEmpty())
+        QApplication::alert(&window);
 }
 
 } // namespace quillmark::frontend::detail
