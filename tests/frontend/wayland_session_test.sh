@@ -1,0 +1,171 @@
+#!/bin/bash
+# The window under a Wayland compositor: weston, on its X11 backend in the X
+# server that xvfb-run gives, so that keys typed there with xdotool reach the
+# focused Wayland window through the compositor's own seat. The clipboard is
+# the compositor's, read by wl-paste, another process.
+#   wayland_session_test.sh <OrvaleQuillmark> <Quillmark> <flock_fails.so>
+#
+# What can be seen of Qt's title bar from outside is the window geometry the
+# window gives the compositor: with a title bar of Qt's (which has a
+# maximise button, whatever the window's flags) it is the client area and
+# the bar's margins; without, the client area alone, 490 pixels wide. The
+# protocol messages come from libwayland's own log (WAYLAND_DEBUG).
+set -u
+frontend=$1 engine=$2 flock_fails=$3
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+
+source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../x_session.sh"
+
+# A runtime folder of the session's own, as a login makes it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export WAYLAND_DISPLAY=quillmark-session
+unset QT_QPA_PLATFORM QT_WAYLAND_DISABLE_WINDOWDECORATION
+weston --backend=x11-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --idle-time=0 \
+    --width=1024 --height=768 >"$work/weston.log" 2>&1 &
+pids+=("$!")
+wait_for test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || { echo "FAIL!  : weston did not start"; exit 1; }
+# Its output is a window of the X server, which takes the keys typed there.
+wait_for xdotool search --onlyvisible --classname '^weston-1$' || { echo "FAIL!  : weston's output never showed"; exit 1; }
+weston_output=$(xdotool search --onlyvisible --classname '^weston-1$' | head -1)
+
+folder_state() { (cd "$1" && ls -lA --time-style=full-iso && md5sum -- *) 2>&1; }
+file_bytes() { od -An -c "$1" 2>/dev/null | tr -s ' '; }
+transfer_files() {
+    local file state=wiped
+    for file in key.ect data.ect message.ect; do
+        [[ "$(file_bytes "$1/$file")" == " \r \n" ]] || state="$state, not $file: [$(file_bytes "$1/$file")]"
+    done
+    echo "${state#wiped, }"
+}
+# wl-paste takes the keyboard for a moment to read the clipboard (weston
+# hands the clipboard only to the window that has the keyboard).
+paste_is() { [[ "$(timeout 5 wl-paste -n 2>/dev/null)" == "$1" ]]; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+# A program folder of both programs, its settings file holding LINES if given.
+program_folder() { # name [pos lines]
+    mkdir "$work/$1"
+    cp "$frontend" "$engine" "$work/$1/"
+    [[ -n "${2:-}" ]] && printf '%s' "$2" >"$work/$1/pos"
+    echo "$work/$1"
+}
+# Starts the window in a folder with the given environment; its process id in
+# `started`, what it writes to stderr in <folder>.log.
+start_window() { # folder [VAR=value...]
+    local folder=$1
+    shift
+    (cd "$folder" && exec env "$@" ./OrvaleQuillmark 2>"$folder.log") &
+    started=$!
+    pids+=("$started")
+}
+# The window has had the keyboard: the compositor said so to its surface.
+has_keyboard() { grep -q 'wl_keyboard@[0-9]*\.enter' "$1.log"; }
+# Ends a window as a logout does, and waits for it.
+end_window() { kill -TERM "$1" 2>/dev/null && wait_for ended "$1"; }
+# Starts the window once more from a folder; how that start ended.
+start_again() { # folder [VAR=value...]
+    local folder=$1 again
+    shift
+    (cd "$folder" && exec env "$@" ./OrvaleQuillmark >/dev/null 2>&1) &
+    again=$!
+    for _ in $(seq 20); do
+        ended "$again" && break
+        sleep 0.1
+    done
+    if ended "$again"; then
+        wait "$again"
+        echo "ended with $?"
+    else
+        kill "$again"
+        echo "still running after 2 s"
+    fi
+}
+CRLF=$'\r\n'
+saved=" 1500 $CRLF 3000 $CRLF 1000 $CRLF 0 $CRLF 1 $CRLF 0 $CRLF"
+
+# ---- The window system chosen ----
+# Where X programs run too (DISPLAY), the window goes through X; without X,
+# or where the user chose Wayland, it talks Wayland.
+chosen=$(program_folder chosen)
+start_window "$chosen" WAYLAND_DEBUG=client
+wait_for bash -c "xdotool search --onlyvisible --pid $started --name '^Orvale Quillmark · Encode\$'"
+check "no platform chosen, DISPLAY set: the window is an X window" \
+    "$(xdotool search --onlyvisible --pid "$started" --name '^Orvale Quillmark · Encode$' | wc -l)" 1
+check "... and says nothing in Wayland" "$(grep -c 'xdg_toplevel' "$chosen.log")" 0
+end_window "$started"
+start_window "$chosen" -u DISPLAY WAYLAND_DEBUG=client
+wait_for has_keyboard "$chosen"
+check "no platform chosen, no DISPLAY: the window is a Wayland window" \
+    "$(has_keyboard "$chosen" && echo wayland || echo none)" wayland
+end_window "$started"
+
+# ---- Native Wayland, chosen by the user ----
+folder=$(program_folder wayland "$saved")
+start_window "$folder" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LOGGING_RULES=quillmark.folder.info=true
+first=$started
+if wait_for has_keyboard "$folder"; then
+    xdotool windowfocus --sync "$weston_output"
+    sleep 0.2 # the start-up focus moves to the upper box after 10 ms
+    geometry=$(grep -o 'set_window_geometry([0-9, ]*)' "$folder.log" | tail -1)
+    check "no title bar of Qt's: the window geometry is the client area, 490 pixels wide" \
+        "$(sed -E 's/.*\(0, 0, ([0-9]+), [0-9]+\)/\1/' <<<"$geometry")" 490
+    height=$(sed -E 's/.*\(0, 0, [0-9]+, ([0-9]+)\)/\1/' <<<"$geometry")
+    check "a fixed size, which a compositor offers no maximise for (smallest, largest)" \
+        "$(grep -o 'set_m[ai][nx]_size([0-9, ]*)' "$folder.log" | sort -u | tr '\n' ' ')" \
+        "set_max_size(490, $height) set_min_size(490, $height) "
+    check "the window never asks to be maximised" "$(grep -c 'set_maximized' "$folder.log")" 0
+
+    # A job with the real engine: "Hi", the key "kk" (digest 310); Auto Send is on.
+    xdotool type Hi
+    key Tab
+    xdotool type kk
+    key Return
+    wait_for paste_is '22320 32550 3100 '
+    check "an encode job's result on the compositor's clipboard" "$(timeout 5 wl-paste -n 2>/dev/null)" \
+        '22320 32550 3100 '
+    wait_for bash -c "[[ \"\$(od -An -c '$folder/message.ect' | tr -s ' ')\" == ' \\r \\n' ]]"
+    check "the job wipes the transfer files" "$(transfer_files "$folder")" wiped
+
+    # A second start, with a launcher's activation token and without locks.
+    before=$(folder_state "$folder")
+    check "a second start ends by itself" "$(start_again "$folder" XDG_ACTIVATION_TOKEN=launcher-token-1)" \
+        "ended with 0"
+    wait_for grep -q 'asked to come forward, with an activation token' "$folder.log"
+    check "the first window is asked to come forward, with the launcher's token" \
+        "$(grep -c 'asked to come forward, with an activation token' "$folder.log")" 1
+    check "without locks, a second start ends by itself" \
+        "$(start_again "$folder" LD_PRELOAD="$flock_fails")" "ended with 0"
+    wait_for grep -q 'asked to come forward, without an activation token' "$folder.log"
+    check "without locks, the first window is asked to come forward" \
+        "$(grep -c 'asked to come forward, without' "$folder.log")" 1
+    check "the second starts touch nothing in the folder" "$(folder_state "$folder")" "$before"
+
+    end_window "$first"
+    check "the window ends at a logout's signal" "$(ended "$first" && echo ended || echo running)" ended
+    check "the saved position kept, where Wayland tells no window its own" \
+        "$(head -c 16 "$folder/pos" | file_bytes /dev/stdin)" "$(printf ' 1500 \r\n 3000 \r\n' | od -An -c | tr -s ' ')"
+    check "the transfer files wiped at the end" "$(transfer_files "$folder")" wiped
+else
+    check "the Wayland window showed" no yes
+fi
+
+# A first start with no settings file: the window opens centred on the
+# compositor's 1024 x 768 output, and that position is what is saved.
+fresh=$(program_folder fresh)
+start_window "$fresh" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client
+if wait_for has_keyboard "$fresh"; then
+    height=$(grep -o 'set_window_geometry([0-9, ]*)' "$fresh.log" | tail -1 | sed -E 's/.*, ([0-9]+)\)/\1/')
+    end_window "$started"
+    # (1024 - 490) / 2 = 267 pixels; (768 - height) / 2, a half pixel away from 0.
+    top=$(((768 - height + 1) / 2 * 15))
+    check "with no settings, the centred position is saved (top, left in twips)" \
+        "$(head -n 2 "$fresh/pos" | tr -d ' \r' | tr '\n' ' ')" "$top 4005 "
+else
+    check "the Wayland window showed with no settings file" no yes
+fi
+
+echo "session: $passes passed, $failures failed"
+exit $((failures > 0))
