@@ -95,6 +95,25 @@ wait_for bash -c "xdotool search --onlyvisible --pid $started --name '^Orvale Qu
 check "no platform chosen, DISPLAY set: the window is an X window" \
     "$(xdotool search --onlyvisible --pid "$started" --name '^Orvale Quillmark · Encode$' | wc -l)" 1
 check "... and says nothing in Wayland" "$(grep -c 'xdg_toplevel' "$chosen.log")" 0
+# A second start from an X launcher, with its startup id: the first window
+# tells the launcher that the start is complete, as the second shows none.
+x_window=$(xdotool search --onlyvisible --pid "$started" --name '^Orvale Quillmark · Encode$' | head -1)
+stdbuf -oL xev -root -event property >"$work/root-events" 2>&1 &
+pids+=("$!")
+# Listening once it sees a change of the root window's own.
+xev_listens() {
+    xprop -root -f _QUILLMARK_TEST_READY 8s -set _QUILLMARK_TEST_READY yes
+    grep -q PropertyNotify "$work/root-events"
+}
+wait_for xev_listens
+check "a second start from an X launcher ends by itself" \
+    "$(start_again "$chosen" DESKTOP_STARTUP_ID=launcher-1_TIME100)" "ended with 0"
+startup_ended() {
+    grep -A1 "synthetic YES, window $(printf '0x%x' "$x_window")," "$work/root-events" | grep -q _NET_STARTUP_INFO_BEGIN
+}
+wait_for startup_ended
+check "the first window ends the launcher's startup notification" \
+    "$(startup_ended && echo ended || echo "not ended")" ended
 end_window "$started"
 start_window "$chosen" -u DISPLAY WAYLAND_DEBUG=client
 wait_for has_keyboard "$chosen"

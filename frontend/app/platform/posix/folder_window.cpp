@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -135,6 +136,30 @@ void bringForward(xcb_connection_t* x, xcb_window_t root, xcb_window_t window)
     }
 }
 
+// Tells the launcher that the start which gave `startupId` is complete: it
+// shows no window of its own, and the launcher's busy pointer would otherwise
+// stay until it gives up. An id that would need quoting is left alone.
+void endStartupNotification(xcb_connection_t* x, xcb_window_t root, xcb_window_t window, const QByteArray& startupId)
+{
+    if (startupId.isEmpty() || startupId.contains('"') || startupId.contains('\\'))
+        return;
+    // The message, its terminating zero included, in pieces of 20 bytes.
+    const QByteArray message = QByteArrayLiteral("remove: ID=") + startupId + '\0';
+    const xcb_atom_t first = atom(x, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t next = atom(x, "_NET_STARTUP_INFO");
+    for (qsizetype at = 0; at < message.size(); at += 20) {
+        xcb_client_message_event_t piece{};
+        piece.response_type = XCB_CLIENT_MESSAGE;
+        piece.format = 8;
+        piece.window = window;
+        piece.type = at == 0 ? first : next;
+        std::memcpy(piece.data.data8, message.constData() + at,
+            static_cast<std::size_t>(std::min<qsizetype>(20, message.size() - at)));
+        xcb_send_event(x, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
+    }
+    xcb_flush(x);
+}
+
 } // namespace
 
 bool markFolderWindow(QWidget& window, const QString& identity)
@@ -189,8 +214,10 @@ void bringThisWindowForward(QWidget& window, const QByteArray& activationToken)
         // Asked as for another process's window, the way window managers honour.
         const auto id = static_cast<xcb_window_t>(window.winId());
         const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, id), nullptr));
-        if (tree)
+        if (tree) {
+            endStartupNotification(x, tree->root, id, activationToken);
             bringForward(x, tree->root, id);
+        }
         return;
     }
     if (window.isMinimized())
