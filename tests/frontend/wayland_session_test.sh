@@ -84,6 +84,8 @@ start_again() { # folder [VAR=value...]
     fi
 }
 CRLF=$'\r\n'
+# A sanitizer's runtime, where the programs have one, comes after the preloaded library.
+preload_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 saved=" 1500 $CRLF 3000 $CRLF 1000 $CRLF 0 $CRLF 1 $CRLF 0 $CRLF"
 
 # ---- The window system chosen ----
@@ -156,7 +158,7 @@ if wait_for has_keyboard "$folder"; then
     check "the first window is asked to come forward, with the launcher's token" \
         "$(grep -c 'asked to come forward, with an activation token' "$folder.log")" 1
     check "without locks, a second start ends by itself" \
-        "$(start_again "$folder" LD_PRELOAD="$flock_fails")" "ended with 0"
+        "$(start_again "$folder" LD_PRELOAD="$flock_fails" ASAN_OPTIONS="$preload_asan_options")" "ended with 0"
     wait_for grep -q 'asked to come forward, without an activation token' "$folder.log"
     check "without locks, the first window is asked to come forward" \
         "$(grep -c 'asked to come forward, without' "$folder.log")" 1
