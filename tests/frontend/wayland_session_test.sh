@@ -2,7 +2,8 @@
 # The window under a Wayland compositor: weston, on its X11 backend in the X
 # server that xvfb-run gives, so that keys typed there with xdotool reach the
 # focused Wayland window through the compositor's own seat. The clipboard is
-# the compositor's, read by wl-paste, another process.
+# the compositor's, read by wl-paste, another process. Weston runs X programs
+# too, through its Xwayland.
 #   wayland_session_test.sh <OrvaleQuillmark> <Quillmark> <flock_fails.so>
 #
 # What can be seen of Qt's title bar from outside is the window geometry the
@@ -24,7 +25,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=quillmark-session
 unset QT_QPA_PLATFORM QT_WAYLAND_DISABLE_WINDOWDECORATION
-weston --backend=x11-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --idle-time=0 \
+weston --backend=x11-backend.so --use-pixman --xwayland --socket="$WAYLAND_DISPLAY" --idle-time=0 \
     --width=1024 --height=768 >"$work/weston.log" 2>&1 &
 pids+=("$!")
 wait_for test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || { echo "FAIL!  : weston did not start"; exit 1; }
@@ -123,6 +124,29 @@ check "no platform chosen, no DISPLAY: the window is a Wayland window" \
     "$(has_keyboard "$chosen" && echo wayland || echo none)" wayland
 end_window "$started"
 
+# ---- Through weston's Xwayland ----
+# Its window manager keeps no list of the windows it manages, so a second
+# start finds no mark of the first window's there; it asks the window itself.
+xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1; }
+wait_for test -n "$(xwayland_display)"
+xdisplay=$(xwayland_display)
+through=$(program_folder xwayland)
+start_window "$through" DISPLAY="$xdisplay" QT_LOGGING_RULES=quillmark.folder.info=true
+if wait_for bash -c "DISPLAY=$xdisplay xdotool search --onlyvisible --pid $started --name '^Orvale Quillmark · Encode\$'"; then
+    check "through Xwayland, the window manager lists no windows" \
+        "$(DISPLAY="$xdisplay" xprop -root _NET_CLIENT_LIST 2>&1 | grep -c 'window id')" 0
+    before=$(folder_state "$through")
+    check "through Xwayland, a second start ends by itself" "$(start_again "$through" DISPLAY="$xdisplay")" \
+        "ended with 0"
+    wait_for grep -q 'asked to come forward' "$through.log"
+    check "through Xwayland, the first window is asked to come forward" \
+        "$(grep -c 'asked to come forward' "$through.log")" 1
+    check "through Xwayland, the second start touches nothing in the folder" "$(folder_state "$through")" "$before"
+else
+    check "the window showed through Xwayland" no yes
+fi
+end_window "$started"
+
 # ---- Native Wayland, chosen by the user ----
 folder=$(program_folder wayland "$saved")
 start_window "$folder" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LOGGING_RULES=quillmark.folder.info=true
@@ -157,6 +181,9 @@ if wait_for has_keyboard "$folder"; then
     wait_for grep -q 'asked to come forward, with an activation token' "$folder.log"
     check "the first window is asked to come forward, with the launcher's token" \
         "$(grep -c 'asked to come forward, with an activation token' "$folder.log")" 1
+    check "the preloaded flock() fails, as on a file system without locks" \
+        "$(LD_PRELOAD="$flock_fails" ASAN_OPTIONS="$preload_asan_options" flock -n "$work/free" true 2>/dev/null \
+            && echo locked || echo failed)" failed
     check "without locks, a second start ends by itself" \
         "$(start_again "$folder" LD_PRELOAD="$flock_fails" ASAN_OPTIONS="$preload_asan_options")" "ended with 0"
     wait_for grep -q 'asked to come forward, without an activation token' "$folder.log"
