@@ -131,6 +131,7 @@ struct FolderChannel::Listener {
 
     ~Listener()
     {
+        notifier.reset();
         for (int caller : callers)
             ::close(caller);
         if (socket < 0)
