@@ -62,8 +62,9 @@ start_window() { # folder [VAR=value...]
     started=$!
     pids+=("$started")
 }
-# The window has had the keyboard: the compositor said so to its surface.
+# The window has had the keyboard, or has it now: the compositor said so to its surface.
 has_keyboard() { grep -q 'wl_keyboard@[0-9]*\.enter' "$1.log"; }
+has_keyboard_now() { [[ "$(grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)' "$1.log" | tail -1)" == *enter ]]; }
 # Ends a window as a logout does, and waits for it.
 end_window() { kill -TERM "$1" 2>/dev/null && wait_for ended "$1"; }
 # Starts the window once more from a folder; how that start ended.
@@ -130,7 +131,7 @@ end_window "$started"
 xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1; }
 wait_for test -n "$(xwayland_display)"
 xdisplay=$(xwayland_display)
-through=$(program_folder xwayland)
+through=$(program_folder xwayland "$saved")
 start_window "$through" DISPLAY="$xdisplay" QT_LOGGING_RULES=quillmark.folder.info=true
 if wait_for bash -c "DISPLAY=$xdisplay xdotool search --onlyvisible --pid $started --name '^Orvale Quillmark · Encode\$'"; then
     check "through Xwayland, the window manager lists no windows" \
@@ -142,6 +143,20 @@ if wait_for bash -c "DISPLAY=$xdisplay xdotool search --onlyvisible --pid $start
     check "through Xwayland, the first window is asked to come forward" \
         "$(grep -c 'asked to come forward' "$through.log")" 1
     check "through Xwayland, the second start touches nothing in the folder" "$(folder_state "$through")" "$before"
+
+    # The about box opens without taking the keyboard: a job typed while it
+    # is open still reaches the window (Auto Send is on).
+    xdotool windowfocus --sync "$weston_output"
+    key ctrl+a
+    wait_for bash -c "DISPLAY=$xdisplay xdotool search --onlyvisible --name '^About Orvale Quillmark\$'"
+    xdotool type Hi
+    key Tab
+    xdotool type kk
+    key Return
+    x_paste_is() { [[ "$(DISPLAY="$xdisplay" xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+    wait_for x_paste_is '22320 32550 3100 '
+    check "through Xwayland, typed with the about box open, a job gives its result" \
+        "$(DISPLAY="$xdisplay" xclip -o -selection clipboard 2>/dev/null)" '22320 32550 3100 '
 else
     check "the window showed through Xwayland" no yes
 fi
@@ -190,6 +205,21 @@ if wait_for has_keyboard "$folder"; then
     check "without locks, the first window is asked to come forward" \
         "$(grep -c 'asked to come forward, without' "$folder.log")" 1
     check "the second starts touch nothing in the folder" "$(folder_state "$folder")" "$before"
+
+    # The about box, which weston gives the keyboard: what is typed while it
+    # is open goes on into the main window. wl-paste had the keyboard last;
+    # Decode mode puts the focus in the upper box.
+    wait_for has_keyboard_now "$folder"
+    key ctrl+d
+    key ctrl+a
+    wait_for grep -q 'set_title("About Orvale Quillmark")' "$folder.log"
+    xdotool type '22320 32550 3100'
+    key Tab
+    xdotool type kk
+    key Return
+    wait_for paste_is 'Hi'
+    check "typed with the about box open, a decode job gives the message back" \
+        "$(timeout 5 wl-paste -n 2>/dev/null | od -An -c | tr -s ' ')" "$(printf 'Hi\n' | od -An -c | tr -s ' ')"
 
     end_window "$first"
     check "the window ends at a logout's signal" "$(ended "$first" && echo ended || echo running)" ended

@@ -6,6 +6,8 @@
 #include "window/program_icon.h"
 #include "window/style.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +29,8 @@ QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
 }
 
 AboutBox::AboutBox(Platform& platform)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_platform(platform)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_platform(platform),
+      m_typingGoesTo(QApplication::activeWindow())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Orvale Quillmark"));
@@ -90,6 +93,24 @@ void AboutBox::nameForAccessibility()
 QUrl AboutBox::webAddress() const
 {
     return QUrl::fromUserInput(m_b->text());
+}
+
+bool AboutBox::event(QEvent* event)
+{
+    // Some compositors give every new window the keyboard whatever it asks
+    // (weston, natively and through its Xwayland): keys that reach the box go
+    // on to where the typing was, so that nothing typed while it is open is
+    // lost. Esc, the box's own shortcut, is taken before.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || m_typingGoesTo == nullptr)
+        return QWidget::event(event);
+    QWidget* target = m_typingGoesTo->focusWidget() != nullptr ? m_typingGoesTo->focusWidget() : m_typingGoesTo.data();
+    const auto* typed = static_cast<const QKeyEvent*>(event);
+    QKeyEvent passedOn(typed->type(), typed->key(), typed->modifiers(), typed->nativeScanCode(),
+        typed->nativeVirtualKey(), typed->nativeModifiers(), typed->text(), typed->isAutoRepeat(),
+        static_cast<quint16>(typed->count()));
+    QCoreApplication::sendEvent(target, &passedOn);
+    return true;
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)

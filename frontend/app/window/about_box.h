@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QUrl>
 #include <QWidget>
@@ -25,6 +26,7 @@ public:
     QUrl webAddress() const;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +39,8 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_b = nullptr;
     QTimer* m_t1 = nullptr;
+    // The window that was active when the box opened, which keeps the typing.
+    QPointer<QWidget> m_typingGoesTo;
 };
 
 // Where a window of `windowSize` goes to be centred on a screen's available
