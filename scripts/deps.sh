@@ -5,7 +5,7 @@ set -euo pipefail
 purpose=${1:-build}
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libfontconfig-dev libxcb1-dev)
 if [ "$purpose" = test ] || [ "$purpose" = windows ]; then
-  packages+=(libgtest-dev clang clang-format libclang-rt-14-dev xvfb xdotool xclip x11-utils openbox dbus-x11 at-spi2-core python3-pyatspi desktop-file-utils groff-base mandoc wine64 g++-mingw-w64-x86-64-posix)
+  packages+=(libgtest-dev clang clang-format libclang-rt-14-dev xvfb xdotool xclip x11-utils openbox dbus-x11 at-spi2-core python3-pyatspi desktop-file-utils appstream weston xwayland qt6-wayland wl-clipboard groff-base mandoc wine64 g++-mingw-w64-x86-64-posix)
 fi
 if [ "$purpose" = windows ]; then
   packages+=(dpkg-dev xz-utils zip unzip nsis)

@@ -78,7 +78,7 @@ run_tests() { # build directory, then the session tests that must pass
   for session in "$@"; do
     if ! grep -Eq "Test +#[0-9]+: ${session//./\\.} \.* +Passed" "$log"; then
       echo "the session test $session did not run and pass in $dir" \
-           "(it needs xvfb-run, xdotool, xclip, dbus-run-session, at-spi2-core and python3-pyatspi: bash scripts/deps.sh test)" >&2
+           "(its tools come with bash scripts/deps.sh test)" >&2
       status=1
     fi
   done
@@ -108,7 +108,7 @@ build_and_test() { # build directory, then CMake options beyond the defaults
   shift
   bash "$root/scripts/configure.sh" "$dir" "$@" || return 1
   cmake --build "$dir" -j "$jobs" || return 1
-  run_tests "$dir" frontend.x11_session frontend.accessibility frontend.atspi_session
+  run_tests "$dir" frontend.x11_session frontend.accessibility frontend.atspi_session frontend.wayland_session
 }
 
 windows_build_and_test() {

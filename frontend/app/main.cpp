@@ -3,6 +3,7 @@
 #include "platform/memory_policy.h"
 #include "platform/program_folder.h"
 #include "platform/qt_platform.h"
+#include "platform/window_system.h"
 #include "window/dialogs.h"
 #include "window/font_warm_up.h"
 #include "window/main_window.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     // text and pictures at the screen's own pixels. A rounded factor would
     // make it a third larger at 150 % or a fifth smaller at 125 %.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    chooseWindowSystem();
     QApplication application(argc, argv);
     // The font list is Qt's own work, which needs the application: it ends
     // before the application does, however early the program ends.
@@ -39,6 +41,10 @@ int main(int argc, char* argv[])
         static_cast<void>(platform.bringForwardFolderWindow(claim.identity(), std::chrono::seconds(2)));
         return 0;
     }
+    // Without locks, a window that answers for the folder owns it all the same.
+    if (claim.state() == FolderClaim::State::Unavailable
+        && platform.bringForwardFolderWindow(claim.identity(), std::chrono::milliseconds(0)))
+        return 0;
     fonts.listFonts();
     useProgramStyle();
     QApplication::setApplicationName(QStringLiteral("Orvale Quillmark"));
@@ -57,6 +63,7 @@ int main(int argc, char* argv[])
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.show();
+    keepWindowSystemChoiceToThisProgram();
     static_cast<void>(platform.markFolderWindow(window, claim.identity()));
     setProgramIconAfterFirstFrame(window);
     // The program ends when its last window closes, the about box included.

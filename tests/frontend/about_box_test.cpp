@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace quillmark::frontend;
@@ -46,6 +48,7 @@ private slots:
     void clicks();
     void escapeCloses_data();
     void escapeCloses();
+    void typingGivenToTheBoxGoesOnInTheWindow();
     void escapeInAModalDialogIsTheDialogs();
     void closesByItself();
     void aboutAgainBringsItForwardWithoutRestarting();
@@ -188,6 +191,32 @@ void AboutBoxTest::escapeCloses()
 
     QTRY_VERIFY(box.isNull());
     QCOMPARE(fixture.window().isVisible(), true);
+}
+
+// Where the window system gives the box the keyboard all the same (weston
+// does), typing goes on where it was: text into the upper box, Tab on to the
+// key field, Enter there starts the job.
+void AboutBoxTest::typingGivenToTheBoxGoesOnInTheWindow()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* text3 = fixture.child<QTextEdit>("Text3");
+    text3->setFocus();
+    QPointer<AboutBox> box = openAbout(fixture);
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+
+    QTest::keyClicks(box, QStringLiteral("Hi"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClicks(box, QStringLiteral("kk"));
+    QTest::keyClick(box, Qt::Key_Return);
+
+    QCOMPARE(text3->toPlainText(), QStringLiteral("Hi"));
+    QCOMPARE(fixture.child<QLineEdit>("tkey")->text(), QStringLiteral("kk"));
+    QCOMPARE(fixture.platform.startedPrograms.size(), 1);
+    QVERIFY(box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(box.isNull());
 }
 
 void AboutBoxTest::escapeInAModalDialogIsTheDialogs()

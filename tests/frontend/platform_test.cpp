@@ -2,7 +2,10 @@
 
 #include "test_support.h"
 
+#include "platform/window_system.h"
+
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -27,7 +30,86 @@ private slots:
     // nothing that could make it busy.
     void clipboardBusyWhileAnotherProgramHoldsIt();
 #endif
+    void windowSystemChoice_data();
+    void windowSystemChoice();
 };
+
+namespace {
+
+// An environment variable's value; "(unset)" where it is not set.
+QByteArray variable(const char* name)
+{
+    return qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArrayLiteral("(unset)");
+}
+
+void setVariable(const char* name, const QByteArray& value)
+{
+    if (value == "(unset)")
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+} // namespace
+
+// The window system the program asks Qt for, from what the environment says
+// and what the user chose; the user's choice is kept, and what the program
+// set goes once the window is shown, for the programs it starts later.
+void PlatformTest::windowSystemChoice_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("decoration");
+    QTest::addColumn<QByteArray>("platformChosen");
+    QTest::addColumn<QByteArray>("decorationChosen");
+    QTest::addColumn<QByteArray>("platformAfter");
+    QTest::addColumn<QByteArray>("decorationAfter");
+    const QByteArray unset = "(unset)";
+#ifdef Q_OS_WIN
+    QTest::newRow("Windows: nothing changed") << QByteArray(":0") << unset << unset << unset << unset << unset << unset;
+#else
+    QTest::newRow("X programs run too: X first, Wayland without Qt's title bar")
+        << QByteArray(":0") << unset << unset << QByteArray("xcb;wayland") << QByteArray("1") << unset << unset;
+    QTest::newRow("no X server") << unset << unset << unset << unset << QByteArray("1") << unset << unset;
+    QTest::newRow("an empty DISPLAY is none")
+        << QByteArray() << unset << unset << unset << QByteArray("1") << unset << unset;
+    QTest::newRow("the user chose Wayland")
+        << QByteArray(":0") << QByteArray("wayland") << unset << QByteArray("wayland") << QByteArray("1")
+        << QByteArray("wayland") << unset;
+    QTest::newRow("the user chose Qt's title bar")
+        << QByteArray(":0") << unset << QByteArray("0") << QByteArray("xcb;wayland") << QByteArray("0") << unset
+        << QByteArray("0");
+#endif
+}
+
+void PlatformTest::windowSystemChoice()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, decoration);
+    QFETCH(QByteArray, platformChosen);
+    QFETCH(QByteArray, decorationChosen);
+    QFETCH(QByteArray, platformAfter);
+    QFETCH(QByteArray, decorationAfter);
+    const char* const names[] = {"DISPLAY", "QT_QPA_PLATFORM", "QT_WAYLAND_DISABLE_WINDOWDECORATION"};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i)
+        saved[i] = variable(names[i]);
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 3; ++i)
+            setVariable(names[i], saved[i]);
+    });
+    setVariable("DISPLAY", display);
+    setVariable("QT_QPA_PLATFORM", platform);
+    setVariable("QT_WAYLAND_DISABLE_WINDOWDECORATION", decoration);
+
+    chooseWindowSystem();
+    QCOMPARE(variable("QT_QPA_PLATFORM"), platformChosen);
+    QCOMPARE(variable("QT_WAYLAND_DISABLE_WINDOWDECORATION"), decorationChosen);
+    keepWindowSystemChoiceToThisProgram();
+    QCOMPARE(variable("QT_QPA_PLATFORM"), platformAfter);
+    QCOMPARE(variable("QT_WAYLAND_DISABLE_WINDOWDECORATION"), decorationAfter);
+}
 
 #ifdef QUILLMARK_CLIPBOARD_HOLDER_FILE
 void PlatformTest::clipboardBusyWhileAnotherProgramHoldsIt()

@@ -59,6 +59,8 @@ private slots:
     void shutDownWays();
     void negativeAndOffScreenPositionsRoundTrip();
     void minimisedWindowSavesItsRestoredPosition();
+    void windowThatCannotKnowItsPlaceSavesWhereItWasPut_data();
+    void windowThatCannotKnowItsPlaceSavesWhereItWasPut();
     void startUpWipesAnInterruptedJob();
     void shutDownEndsARunningJob();
 };
@@ -362,6 +364,42 @@ void SettingsTest::negativeAndOffScreenPositionsRoundTrip()
     fixture.close();
     QCOMPARE(
         fixture.folder.read(QStringLiteral("pos")), QByteArray("-150 \r\n-3000 \r\n 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
+}
+
+// Where a window cannot learn its position (Wayland), what it is told of it
+// is a guess: the compositor's placement, a move and a frame change none of
+// what is saved, which is where start-up put the window.
+void SettingsTest::windowThatCannotKnowItsPlaceSavesWhereItWasPut_data()
+{
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("a saved position") << QByteArray(" 1500 \r\n 3000 \r\n") << QByteArray(" 1500 \r\n 3000 \r\n");
+    QTest::newRow("a position off the screen, brought back in reach")
+        << QByteArray(" 45000 \r\n 60000 \r\n") << QByteArray();
+    QTest::newRow("no file: centred") << QByteArray() << QByteArray();
+}
+
+void SettingsTest::windowThatCannotKnowItsPlaceSavesWhereItWasPut()
+{
+    QFETCH(QByteArray, saved);
+    QFETCH(QByteArray, written);
+    WindowFixture fixture;
+    fixture.platform.positionsKnown = false;
+    if (!saved.isEmpty())
+        QVERIFY(fixture.folder.write(QStringLiteral("pos"), saved));
+    MainWindow& window = fixture.open();
+    const QPoint placed = window.pos();
+    if (saved.isEmpty())
+        QCOMPARE(placed, centredOn1024x768(window));
+    if (written.isEmpty()) {
+        const QByteArray top = QByteArray::number(placed.y() * 15);
+        const QByteArray left = QByteArray::number(placed.x() * 15);
+        written = ' ' + top + " \r\n " + left + " \r\n";
+    }
+    // What Qt's Wayland platform reports once the compositor has the window.
+    window.move(0, 0);
+    fixture.close();
+    QCOMPARE(fixture.folder.read(QStringLiteral("pos")), written + QByteArray(" 1000 \r\n 0 \r\n 0 \r\n 0 \r\n"));
 }
 
 void SettingsTest::minimisedWindowSavesItsRestoredPosition()

@@ -29,6 +29,7 @@ class FakePlatform final : public Platform {
 public:
     bool canKeepOnTop() const override { return keepOnTop; }
     bool setKeepOnTop(QWidget& window, bool onTop) override;
+    bool knowsWindowPositions() const override { return positionsKnown; }
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool sendWindowRequests() override { return m_real.sendWindowRequests(); }
     std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) override;
@@ -42,6 +43,7 @@ public:
 
     QList<QRect> screens{QRect(0, 0, 1024, 768)};
     bool keepOnTop = true;
+    bool positionsKnown = true; // false as on Wayland
     std::optional<int> codePage; // none, as on Linux
     bool launch = false;
     bool clipboardBusy = false; // another program holds the clipboard

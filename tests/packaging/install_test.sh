@@ -2,8 +2,10 @@
 # Both installs of a build, in temporary folders: the per-user install that
 # `cmake --install --prefix` makes, and the portable archive that cpack writes.
 #   install_test.sh <build> <cmake> <cpack> <program folder> <entry name> <icon name> <entry script> <entry template>
+#                   <metainfo name>
 set -u
 build=$1 cmake=$2 cpack=$3 program_folder=$4 entry_name=$5 icon_name=$6 entry_script=$7 entry_template=$8
+metainfo_name=$9
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -28,6 +30,15 @@ entry="$prefix/share/applications/$entry_name"
 check "launcher entry valid" "$(validate "$entry")" valid
 check "launcher starts the installed program" "$(exec_argument "$entry")" "$folder/OrvaleQuillmark"
 check "launcher names the icon" "$(sed -n 's/^Icon=//p' "$entry")" "$icon_name"
+# A launcher that hands over a startup token lets the second start bring the first window forward.
+check "launcher asks for startup notification" "$(sed -n 's/^StartupNotify=//p' "$entry")" true
+metainfo="$prefix/share/metainfo/$metainfo_name"
+check "metainfo valid" "$(appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 && echo valid \
+    || cat "$work/metainfo.log")" valid
+check "metainfo names the launcher entry" \
+    "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")" "$entry_name"
+check "metainfo's id is its file's name" "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo").metainfo.xml" \
+    "$metainfo_name"
 check "scalable icon" "$(yes_no test -s "$prefix/share/icons/hicolor/scalable/apps/$icon_name.svg")" yes
 for size in 16 32 48 256; do
     check "${size}px icon" "$(yes_no test -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$icon_name.png")" yes

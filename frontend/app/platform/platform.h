@@ -44,6 +44,11 @@ public:
     // shown or hidden as it was and with the focus where it was.
     virtual bool setKeepOnTop(QWidget& window, bool onTop) = 0;
 
+    // Whether a window learns where it is on the screen. On Wayland it does
+    // not: the compositor places it and tells no one, and the position a
+    // window reports is a guess.
+    virtual bool knowsWindowPositions() const = 0;
+
     // Takes the given entries off the window menu of `window`. What binds is
     // the effect: without Size the window cannot be resized, without Maximize
     // it cannot be maximised and shows no maximise button. True when every
@@ -66,15 +71,17 @@ public:
     virtual std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) = 0;
 
     // Marks `window` as the window that owns the program folder named by
-    // `identity` (FolderClaim::identity()), for another process to find. True
-    // when the mark is made; unmark before the window goes.
+    // `identity` (FolderClaim::identity()), for another process to find, and
+    // has it come forward when another process asks for it. True when the
+    // mark is made; unmark before the window goes.
     virtual bool markFolderWindow(QWidget& window, const QString& identity) = 0;
     virtual void unmarkFolderWindow(QWidget& window, const QString& identity) = 0;
     // Finds the window of any process marked with `identity`, waiting up to
     // `wait` for it to appear (it may still be opening), and brings it
-    // forward: shown, restored if minimised, raised and activated where the
-    // desktop allows it, and asking for the user's attention where it does
-    // not. True when the window was found.
+    // forward, or has it come forward with the activation token this process
+    // was started with: shown, restored if minimised, raised and activated
+    // where the desktop allows it, and asking for the user's attention where
+    // it does not. True when the window was found.
     virtual bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait) = 0;
 
     // Whether another program holds the clipboard open this moment, so that

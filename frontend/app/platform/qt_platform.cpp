@@ -1,19 +1,27 @@
 #include "platform/qt_platform.h"
 
+#include "platform/folder_channel.h"
 #include "platform/system.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
 namespace quillmark::frontend {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="quillmark.folder.info=true"): what
+// the window that owns the folder hears from other starts.
+Q_LOGGING_CATEGORY(folderLog, "quillmark.folder", QtWarningMsg)
 
 // setWindowFlags() hides a visible window and drops Qt::WA_QuitOnClose from
 // some window types; callers expect a window to stay as it was otherwise.
@@ -42,6 +50,10 @@ constexpr SystemMenuEntries kTrimmableEntries
 
 } // namespace
 
+QtPlatform::QtPlatform() = default;
+
+QtPlatform::~QtPlatform() = default;
+
 bool QtPlatform::canKeepOnTop() const
 {
     // Wayland leaves stacking to the compositor, and the offscreen and minimal
@@ -64,6 +76,11 @@ bool QtPlatform::setKeepOnTop(QWidget& window, bool onTop)
     if (QWindow* handle = window.windowHandle())
         handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
     return canKeepOnTop();
+}
+
+bool QtPlatform::knowsWindowPositions() const
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland");
 }
 
 bool QtPlatform::trim_system_menu(QWidget& window, SystemMenuEntries entries)
@@ -120,18 +137,44 @@ std::unique_ptr<QProcess> QtPlatform::startProgram(const QString& path, const QS
 
 bool QtPlatform::markFolderWindow(QWidget& window, const QString& identity)
 {
-    return !identity.isEmpty() && detail::markFolderWindow(window, identity);
+    if (identity.isEmpty())
+        return false;
+    // Found by its channel on every window system, and by its mark where the
+    // window system carries one (X11, Windows): a start from another
+    // program's launcher, or of an older version, looks only for the mark.
+    m_channel = std::make_unique<FolderChannel>(identity);
+    QObject::connect(m_channel.get(), &FolderChannel::asked, &window, [&window](const QByteArray& token) {
+        qCInfo(folderLog, "asked to come forward, %s an activation token", token.isEmpty() ? "without" : "with");
+        detail::bringThisWindowForward(window, token);
+    });
+    const bool marked = detail::markFolderWindow(window, identity);
+    return m_channel->isListening() || marked;
 }
 
 void QtPlatform::unmarkFolderWindow(QWidget& window, const QString& identity)
 {
+    m_channel.reset();
     if (!identity.isEmpty())
         detail::unmarkFolderWindow(window, identity);
 }
 
 bool QtPlatform::bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait)
 {
-    return !identity.isEmpty() && detail::bringForwardFolderWindow(identity, wait);
+    if (identity.isEmpty())
+        return false;
+    // The window asked through its channel comes forward itself, with the
+    // launcher's token; the search for its mark is for a window that does not
+    // listen, on a window system that carries marks.
+    const QByteArray token = launchActivationToken();
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        if (askFolderChannel(identity, token)
+            || detail::bringForwardFolderWindow(identity, std::chrono::milliseconds(0)))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
 }
 
 bool QtPlatform::clipboardIsBusy() const

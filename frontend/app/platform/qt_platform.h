@@ -5,10 +5,18 @@
 namespace quillmark::frontend {
 
 // The platform layer over Qt and the standard library.
+class FolderChannel;
+
 class QtPlatform final : public Platform {
 public:
+    QtPlatform();
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
     bool canKeepOnTop() const override;
     bool setKeepOnTop(QWidget& window, bool onTop) override;
+    bool knowsWindowPositions() const override;
     bool trim_system_menu(QWidget& window, SystemMenuEntries entries) override;
     bool sendWindowRequests() override;
     std::unique_ptr<QProcess> startProgram(const QString& path, const QString& workingFolder) override;
@@ -19,6 +27,10 @@ public:
     bool openWebAddress(const QUrl& address) override;
     QList<QRect> screenAreas() const override;
     std::optional<int> activeAnsiCodePage() const override;
+
+private:
+    // The channel the marked window listens on for other starts.
+    std::unique_ptr<FolderChannel> m_channel;
 };
 
 } // namespace quillmark::frontend

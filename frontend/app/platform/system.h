@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -42,5 +43,11 @@ void endWithThisProcess(QProcess& process);
 bool markFolderWindow(QWidget& window, const QString& identity);
 void unmarkFolderWindow(QWidget& window, const QString& identity);
 bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds wait);
+// Brings this process's `window` forward as bringForwardFolderWindow() does
+// another's, at another start's request: `activationToken` is the one its
+// launcher gave that start, which lets the window take the focus where the
+// desktop hands the focus on only with one (Wayland); without it the window
+// asks for the user's attention there.
+void bringThisWindowForward(QWidget& window, const QByteArray& activationToken);
 
 } // namespace quillmark::frontend::detail

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,7 +49,9 @@ QPoint aboutBoxPosition(const QRect& area, QSize windowSize)
 }
 
 AboutBox::AboutBox(Platform& platform)
-    : QWidget(describedToAssistiveTechnology(nullptr), Qt::SplashScreen | Qt::FramelessWindowHint), m_platform(platform)
+    : QWidget(describedToAssistiveTechnology(nullptr),
+        Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      m_platform(platform), m_typingGoesTo(QApplication::activeWindow())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Orvale Quillmark"));
@@ -56,7 +59,8 @@ AboutBox::AboutBox(Platform& platform)
     // A splash window would not keep the program running; this one does, so
     // that closing the main window ends the program only once the box closes.
     setAttribute(Qt::WA_QuitOnClose);
-    // Typing in the main window goes on while the box is shown.
+    // Typing in the main window goes on while the box is shown: it is not
+    // activated, and (Wayland) takes no keyboard focus where it is made.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(twipsRect(0, 0, 4215, 1815).size());
 
@@ -76,13 +80,10 @@ AboutBox::AboutBox(Platform& platform)
     for (QLabel* label : {m_a, m_label1, m_b})
         label->installEventFilter(this);
     m_b->setCursor(Qt::PointingHandCursor);
-    // The address opens from the keyboard too: with Enter or Space on `b`,
-    // a stop of Tab where the box has the focus, and with Ctrl+O wherever the
-    // keyboard is while the box is shown.
-    m_b->setFocusPolicy(Qt::StrongFocus);
-    // A label that takes the focus leaves room for the style's focus frame
-    // (the Windows style's is taller than the text), which its size must hold.
-    m_b->adjustSize();
+    // The address opens from the keyboard too, with Ctrl+O wherever the
+    // keyboard is while the box is shown. `b` takes no focus: a compositor
+    // that hands the box the keyboard anyway would give it to `b`, and an
+    // Enter meant for the main window would open the browser.
 
     m_t1 = new QTimer(this);
     m_t1->setObjectName(QStringLiteral("t1"));
@@ -123,15 +124,26 @@ QUrl AboutBox::webAddress() const
     return QUrl::fromUserInput(m_b->text());
 }
 
+bool AboutBox::event(QEvent* event)
+{
+    // Some compositors give every new window the keyboard whatever it asks
+    // (weston, natively and through its Xwayland): keys that reach the box go
+    // on to where the typing was, so that nothing typed while it is open is
+    // lost. Esc, the box's own shortcut, is taken before.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || m_typingGoesTo == nullptr)
+        return QWidget::event(event);
+    QWidget* target = m_typingGoesTo->focusWidget() != nullptr ? m_typingGoesTo->focusWidget() : m_typingGoesTo.data();
+    const auto* typed = static_cast<const QKeyEvent*>(event);
+    QKeyEvent passedOn(typed->type(), typed->key(), typed->modifiers(), typed->nativeScanCode(),
+        typed->nativeVirtualKey(), typed->nativeModifiers(), typed->text(), typed->isAutoRepeat(),
+        static_cast<quint16>(typed->count()));
+    QCoreApplication::sendEvent(target, &passedOn);
+    return true;
+}
+
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_b && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            m_platform.openWebAddress(webAddress());
-            return true;
-        }
-    }
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if ((!press && !release) || (watched != m_a && watched != m_label1 && watched != m_b))

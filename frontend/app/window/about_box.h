@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QPointer>
 #include <QRect>
 #include <QUrl>
 #include <QWidget>
@@ -29,6 +30,7 @@ public:
     static inline const QKeySequence kOpenKeys{Qt::CTRL | Qt::Key_O};
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +43,8 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_b = nullptr;
     QTimer* m_t1 = nullptr;
+    // The window that was active when the box opened, which keeps the typing.
+    QPointer<QWidget> m_typingGoesTo;
 };
 
 // Where a window of `windowSize` goes to be centred on a screen's available

@@ -104,6 +104,7 @@ void MainWindow::startUp()
     if (start.dependsOnFrame) {
         whenFramed(*this, [this, saved, frame] {
             move(startPosition(saved, m_platform.screenAreas(), frame, frameOf(*this)).position);
+            m_normalPosition = this->pos();
         });
     }
 
@@ -132,8 +133,9 @@ void MainWindow::shutDown()
     if (!dropThenWipe() && !m_unwipedNotice.isEmpty())
         qWarning().noquote() << m_unwipedNotice;
 
-    // A minimised window is saved where it will come back to.
-    const QPoint position = isMinimized() ? m_normalPosition : pos();
+    // A minimised window is saved where it will come back to; one that cannot
+    // know where it is, where start-up put it.
+    const QPoint position = isMinimized() || !m_platform.knowsWindowPositions() ? m_normalPosition : pos();
     PosRecord record{};
     posSlot(record, PosValue::Top) = pixelsToTwips(position.y());
     posSlot(record, PosValue::Left) = pixelsToTwips(position.x());
@@ -153,7 +155,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (!isMinimized())
+    if (!isMinimized() && m_platform.knowsWindowPositions())
         m_normalPosition = pos();
 }
 

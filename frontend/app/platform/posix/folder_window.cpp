@@ -1,11 +1,13 @@
 #include "platform/system.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -134,6 +136,30 @@ void bringForward(xcb_connection_t* x, xcb_window_t root, xcb_window_t window)
     }
 }
 
+// Tells the launcher that the start which gave `startupId` is complete: it
+// shows no window of its own, and the launcher's busy pointer would otherwise
+// stay until it gives up. An id that would need quoting is left alone.
+void endStartupNotification(xcb_connection_t* x, xcb_window_t root, xcb_window_t window, const QByteArray& startupId)
+{
+    if (startupId.isEmpty() || startupId.contains('"') || startupId.contains('\\'))
+        return;
+    // The message, its terminating zero included, in pieces of 20 bytes.
+    const QByteArray message = QByteArrayLiteral("remove: ID=") + startupId + '\0';
+    const xcb_atom_t first = atom(x, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t next = atom(x, "_NET_STARTUP_INFO");
+    for (qsizetype at = 0; at < message.size(); at += 20) {
+        xcb_client_message_event_t piece{};
+        piece.response_type = XCB_CLIENT_MESSAGE;
+        piece.format = 8;
+        piece.window = window;
+        piece.type = at == 0 ? first : next;
+        std::memcpy(piece.data.data8, message.constData() + at,
+            static_cast<std::size_t>(std::min<qsizetype>(20, message.size() - at)));
+        xcb_send_event(x, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
+    }
+    xcb_flush(x);
+}
+
 } // namespace
 
 bool markFolderWindow(QWidget& window, const QString& identity)
@@ -180,6 +206,35 @@ bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds
             return false;
         QThread::msleep(50);
     }
+}
+
+void bringThisWindowForward(QWidget& window, const QByteArray& activationToken)
+{
+    if (xcb_connection_t* x = connection()) {
+        // Asked as for another process's window, the way window managers honour.
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, id), nullptr));
+        if (tree) {
+            endStartupNotification(x, tree->root, id, activationToken);
+            bringForward(x, tree->root, id);
+        }
+        return;
+    }
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    // Qt's Wayland platform activates a window with the token the environment
+    // holds; without one the compositor keeps the focus where it is.
+    constexpr char kTokenVariable[] = "XDG_ACTIVATION_TOKEN";
+    if (!activationToken.isEmpty())
+        qputenv(kTokenVariable, activationToken);
+    window.activateWindow();
+    // Used or refused, it is no token for the programs this one starts later.
+    qunsetenv(kTokenVariable);
+    if (activationToken.isEmpty())
+        QApplication::alert(&window);
 }
 
 } // namespace quillmark::frontend::detail

@@ -83,4 +83,12 @@ bool bringForwardFolderWindow(const QString& identity, std::chrono::milliseconds
     return true;
 }
 
+void bringThisWindowForward(QWidget& window, const QByteArray&)
+{
+    // No channel calls for this here: a second start finds the window's mark.
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace quillmark::frontend::detail
