@@ -21,6 +21,11 @@ focus_main() {
 }
 # The bytes of a text as od shows them, for comparing texts with line ends.
 bytes_of() { od -An -c | tr -s ' '; }
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# A window manager runs: the root names its check window, and that window is
+# there (the root keeps the name after the window manager that set it ends).
+wm_ready() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*$') && xprop -id "$check" _NET_SUPPORTING_WM_CHECK | grep -q "$check"
+}
 is_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 is_not_above() { ! is_above "$1"; }

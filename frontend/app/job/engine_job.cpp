@@ -1,6 +1,7 @@
 #include "job/engine_job.h"
 
 #include "platform/bounded_read.h"
+#include "platform/program_folder.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/engine/key_check.h"
@@ -20,6 +21,12 @@ std::string_view asView(const QByteArray& bytes)
 
 // The largest key file checked: the mode and a key as long as the key field takes, many times over.
 constexpr std::size_t kLargestKeyFile = std::size_t{1} << 20;
+
+QString folderRemovedNotice()
+{
+    return QStringLiteral("The program folder was removed while the window ran, so no job can run: "
+                          "put the program in a folder again and start it from there.");
+}
 
 } // namespace
 
@@ -112,14 +119,24 @@ Collected EngineJob::readResult(const std::atomic<bool>& stop) const
 
 bool wipeTransferFiles(const std::filesystem::path& folder)
 {
-    const bool key = reset_transfer_file(folder, kKeyFileName);
-    const bool data = reset_transfer_file(folder, kDataFileName);
-    const bool message = reset_transfer_file(folder, kMessageFileName);
-    return key && data && message;
+    bool all = true;
+    for (const std::string_view name : kTransferFileNames)
+        all = reset_transfer_file(folder, name) && all;
+    return all;
 }
 
-QString unreadResultNotice(FileRead read)
+QString inputNotWrittenNotice(const std::filesystem::path& folder)
 {
+    if (programFolderRemoved(folder))
+        return folderRemovedNotice();
+    return QStringLiteral("The job could not start: its files cannot be written in the program folder. "
+                          "Move the program to a folder of your own.");
+}
+
+QString unreadResultNotice(FileRead read, const std::filesystem::path& folder)
+{
+    if (read != FileRead::Done && read != FileRead::Stopped && programFolderRemoved(folder))
+        return folderRemovedNotice();
     switch (read) {
     case FileRead::Done:
     case FileRead::Stopped: // a dropped load, whose answer nobody takes

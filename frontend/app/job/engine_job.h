@@ -88,7 +88,10 @@ private:
 // them, and wherever a job ends early. True when all three hold CR LF.
 bool wipeTransferFiles(const std::filesystem::path& folder);
 
-// What the notice line says of a result file that could not be read.
-[[nodiscard]] QString unreadResultNotice(FileRead read);
+// What the notice line says when a job's files could not be written in `folder`.
+[[nodiscard]] QString inputNotWrittenNotice(const std::filesystem::path& folder);
+
+// What the notice line says of a result file of `folder` that could not be read.
+[[nodiscard]] QString unreadResultNotice(FileRead read, const std::filesystem::path& folder);
 
 } // namespace quillmark::frontend

@@ -358,9 +358,7 @@ void MainWindow::runEngine(EngineMode mode, const QString& text, const QString& 
     if (!job(mode).writeInput(text, key)) {
         // Nothing for the engine to work on; what was written goes at once.
         static_cast<void>(stopThenWipe());
-        m_notice->say(NoticeTopic::Job,
-            QStringLiteral("The job could not start: its files cannot be written in the program folder. "
-                           "Move the program to a folder of your own."));
+        m_notice->say(NoticeTopic::Job, inputNotWrittenNotice(folderPath()));
         return;
     }
     m_notice->withdraw(NoticeTopic::Folder);
@@ -430,7 +428,7 @@ void MainWindow::takeResult(EngineMode mode, std::optional<Collected> collected)
     const bool wrongKey = collected->wrongKey;
     switch (collected->kind) {
     case Collected::Kind::Unread:
-        m_notice->say(NoticeTopic::Job, unreadResultNotice(collected->read));
+        m_notice->say(NoticeTopic::Job, unreadResultNotice(collected->read, folderPath()));
         endEmpty(mode);
         return;
     case Collected::Kind::Plain: {
