@@ -86,13 +86,15 @@ void FolderHandleTest::folderChanged()
         QVERIFY(descriptor >= 0);
         folder = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
     }
+#else
+    static_cast<void>(held);
 #endif
     if (change == Change::Renamed)
         QVERIFY(QDir().rename(before, after));
     if (change == Change::Removed)
         QVERIFY(QDir(before).removeRecursively());
 
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    const std::filesystem::path path = QFileInfo(folder).filesystemFilePath();
     QCOMPARE(programFolderRemoved(path), removed);
     QCOMPARE(inputNotWrittenNotice(path) == kRemovedNotice, removed);
     QCOMPARE(unreadResultNotice(FileRead::Missing, path) == kRemovedNotice, removed);

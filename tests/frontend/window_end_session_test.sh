@@ -1,7 +1,7 @@
 #!/bin/bash
 # The ends of the window that it cannot answer itself, each during a job whose
 # engine is still running: the X server gone, Ctrl+\ (SIGQUIT) to the
-# window's whole group, a kill -9. Each time the transfer files hold nothing
+# window's whole group, a crash, a kill -9. Each time the transfer files hold nothing
 # but a line end afterwards, the engine is gone and `pos` is whole. Then a
 # folder renamed during a job, whose result still arrives. Run by CTest under
 # xvfb-run; the lost display has an X server of its own.
@@ -66,10 +66,11 @@ pos_state() { # folder
 }
 window_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Orvale Quillmark · (En|De)code$'; }
 # Starts the window in a folder as the leader of a process group of its own,
-# as a terminal starts a program: its process id in `started`, its X window in
-# `shown` (empty when it never showed), focused.
+# as a terminal starts a program, and without a core file should it crash: its
+# process id in `started`, its X window in `shown` (empty when it never
+# showed), focused.
 start_window() { # folder
-    (cd "$1" && exec setsid ./OrvaleQuillmark) &
+    (cd "$1" && ulimit -c 0 && exec setsid ./OrvaleQuillmark) &
     started=$!
     pids+=("$started")
     shown=
@@ -135,20 +136,27 @@ else
     check "a window for SIGQUIT showed" no yes
 fi
 
-# ---- kill -9, and a start right after it ----
-folder=$(job_folder kill)
-start_window "$folder"
-window_pid=$started
-if [[ -n "$shown" ]]; then
-    type_job "$folder" 'killed'
-    # Reaped here, so that the shell does not report the kill.
-    { kill -s KILL "$window_pid" && wait "$window_pid"; } 2>/dev/null
-    check "kill -9 of the window during a job" "$(after_the_end "$folder" "$window_pid")" \
+# ---- A crash, kill -9, and a start right after it ----
+for signal in SEGV KILL; do
+    folder=$(job_folder "$signal")
+    start_window "$folder"
+    window_pid=$started
+    if [[ -z "$shown" ]]; then
+        check "a window for SIG$signal showed" no yes
+        continue
+    fi
+    type_job "$folder" "SIG$signal"
+    # Reaped here, so that the shell does not report the end.
+    { kill -s "$signal" "$window_pid" && wait "$window_pid"; } 2>/dev/null
+    check "SIG$signal to the window during a job" "$(after_the_end "$folder" "$window_pid")" \
         "window ended, engine gone, files wiped, pos old"
+done
+if [[ -n "$shown" ]]; then
     # Started at once, while the files of the window killed may still be
     # being wiped: the start waits for that, and then opens its window.
     start_window "$folder"
     window_pid=$started
+    rm -f "$folder.engine"
     type_job "$folder" 'killed again'
     { kill -s KILL "$window_pid" && wait "$window_pid"; } 2>/dev/null
     start_window "$folder"
@@ -156,8 +164,6 @@ if [[ -n "$shown" ]]; then
     check "a start right after kill -9 finds the files wiped" "$(transfer_files "$folder")" wiped
     kill "$started" 2>/dev/null
     wait "$started"
-else
-    check "a window for kill -9 showed" no yes
 fi
 
 # ---- The folder renamed during a job ----
