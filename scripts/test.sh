@@ -108,7 +108,7 @@ build_and_test() { # build directory, then CMake options beyond the defaults
   shift
   bash "$root/scripts/configure.sh" "$dir" "$@" || return 1
   cmake --build "$dir" -j "$jobs" || return 1
-  run_tests "$dir" frontend.x11_session frontend.accessibility frontend.atspi_session frontend.wayland_session
+  run_tests "$dir" frontend.x11_session frontend.accessibility frontend.atspi_session frontend.wayland_session frontend.window_end_session
 }
 
 windows_build_and_test() {

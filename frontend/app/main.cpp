@@ -1,5 +1,6 @@
 #include "platform/end_requests.h"
 #include "platform/folder_claim.h"
+#include "platform/folder_guardian.h"
 #include "platform/memory_policy.h"
 #include "platform/program_folder.h"
 #include "platform/qt_platform.h"
@@ -20,6 +21,15 @@ int main(int argc, char* argv[])
 {
     using namespace quillmark::frontend;
     returnLargeBlocksWhenFreed();
+    // One window per program folder: a second start brings the first window
+    // forward and ends, touching nothing in the folder. Where the claim
+    // cannot be made at all, the window works without it.
+    const QString folder = programFolder();
+    const FolderClaim claim(folder);
+    // Whatever ends the window, its guardian wipes the folder's files after
+    // it: a copy of this process, made before any thread is.
+    if (claim.state() != FolderClaim::State::HeldElsewhere)
+        static_cast<void>(startFolderGuardian(folder, claim));
     FontWarmUp fonts;
     // The window is laid out in twips, a length on the screen: at 150 % it is
     // half as large again, as every other program there, and Qt draws its
@@ -32,11 +42,6 @@ int main(int argc, char* argv[])
     // before the application does, however early the program ends.
     const auto fontsEnded = qScopeGuard([&fonts] { fonts.wait(); });
     QtPlatform platform;
-    // One window per program folder: a second start brings the first window
-    // forward and ends, touching nothing in the folder. Where the claim
-    // cannot be made at all, the window works without it.
-    const QString folder = programFolder();
-    const FolderClaim claim(folder);
     if (claim.state() == FolderClaim::State::HeldElsewhere) {
         static_cast<void>(platform.bringForwardFolderWindow(claim.identity(), std::chrono::seconds(2)));
         return 0;

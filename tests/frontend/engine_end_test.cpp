@@ -140,8 +140,8 @@ void EngineEndTest::folderRemovedDuringTheJob()
 
     // Not "the engine left no message.ect": there is no folder to leave it in.
     QCOMPARE(noticeText(fixture),
-        QStringLiteral("The result could not be read: the program folder is gone (moved, renamed or removed). "
-                       "Start the program again from where it is now."));
+        QStringLiteral("The result could not be read: the program folder was removed while the window ran. "
+                       "Put the program in a folder again and start it from there."));
 }
 
 QTEST_MAIN(EngineEndTest)

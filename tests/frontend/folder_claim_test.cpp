@@ -12,7 +12,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 using namespace quillmark::frontend;
 using namespace quillmark::frontend::test;
@@ -80,6 +88,9 @@ private slots:
     void secondClaim();
     void endsWithItsHolder_data();
     void endsWithItsHolder();
+#ifndef _WIN32
+    void heldByAGuardianAloneIsTakenOnceItLetsGo();
+#endif
 };
 
 void FolderClaimTest::secondClaim_data()
@@ -143,6 +154,28 @@ void FolderClaimTest::endsWithItsHolder()
     QCOMPARE(FolderClaim(folder.path()).state(), State::Held);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
+
+#ifndef _WIN32
+void FolderClaimTest::heldByAGuardianAloneIsTakenOnceItLetsGo()
+{
+    ProgramFolder folder;
+    // What the guardian of a window that has ended holds until it has wiped
+    // the files: the claim's lock, without the window's mark.
+    const int guardian = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(guardian >= 0);
+    QCOMPARE(::flock(guardian, LOCK_EX | LOCK_NB), 0);
+    std::thread wiped([guardian] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(guardian);
+    });
+    // A start meanwhile waits for it, and then owns the folder.
+    const FolderClaim claim(folder.path());
+    wiped.join();
+    QCOMPARE(claim.state(), State::Held);
+    // Now marked as a window's: a further claim is refused at once.
+    QCOMPARE(FolderClaim(folder.path()).state(), State::HeldElsewhere);
+}
+#endif
 
 QTEST_MAIN(FolderClaimTest)
 #include "folder_claim_test.moc"

@@ -508,13 +508,16 @@ if command -v openbox >/dev/null && command -v xprop >/dev/null; then
         check "SIG$signal during a job writes the settings" \
             "$([[ -s "${ending_folder[$signal]}/pos" ]] && echo written || echo none)" written
     done
-    # Killed, the window leaves its input behind; its engine dies with it, and
-    # its claim on the folder: the next start shows a window and wipes the files.
+    # Killed, the window's engine dies with it, and its guardian wipes the
+    # files, then lets the claim on the folder go: the next start shows a
+    # window and wipes what was left there since.
     kill_folder=${ending_folder[KILL]}
     wait_for ended "${ending_pid[KILL]}"
     wait_for engine_gone "$kill_folder"
     check "kill -9 of the window ends its engine (at the signal, after)" \
         "${engine_at_signal[KILL]:-}, $(engine_state "$kill_folder")" "running, ended"
+    wait_for flock -n "$kill_folder" true
+    check "kill -9 of the window during a job: its files wiped after it" "$(transfer_files "$kill_folder")" wiped
     printf 'left over\r\n' >"$kill_folder/message.ect"
     left=$([[ "$(transfer_files "$kill_folder")" == wiped ]] && echo nothing || echo something)
     start_window "$kill_folder"

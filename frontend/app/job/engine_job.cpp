@@ -1,6 +1,7 @@
 #include "job/engine_job.h"
 
 #include "platform/bounded_read.h"
+#include "platform/program_folder.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/engine/key_check.h"
@@ -134,10 +135,10 @@ Collected EngineJob::readResult(const std::atomic<bool>& stop) const
 
 bool wipeTransferFiles(const std::filesystem::path& folder)
 {
-    const bool key = reset_transfer_file(folder, kKeyFileName);
-    const bool data = reset_transfer_file(folder, kDataFileName);
-    const bool message = reset_transfer_file(folder, kMessageFileName);
-    return key && data && message;
+    bool all = true;
+    for (const std::string_view name : kTransferFileNames)
+        all = reset_transfer_file(folder, name) && all;
+    return all;
 }
 
 } // namespace quillmark::frontend

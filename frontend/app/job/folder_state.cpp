@@ -1,6 +1,7 @@
 #include "job/folder_state.h"
 
 #include "platform/bounded_read.h"
+#include "platform/program_folder.h"
 #include "quillmark/transfer_files.h"
 
 #include <QFileInfo>
@@ -11,8 +12,10 @@ namespace quillmark::frontend {
 
 FolderTrouble folderTrouble(const std::filesystem::path& folder, std::uintmax_t needed)
 {
+    // The window holds its folder by a handle where the system allows it, so
+    // a folder moved or renamed is still there; one removed is not.
     const QFileInfo info(folder);
-    if (!info.isDir())
+    if (!info.isDir() || programFolderRemoved(folder))
         return FolderTrouble::Gone;
     // Asks the system for this process's right to write (POSIX: access(),
     // which a read-only file system fails even for root).

@@ -11,7 +11,7 @@ namespace quillmark::frontend {
 // the fact.
 enum class FolderTrouble {
     None, // nothing to see: the folder is there, writable, with room
-    Gone, // no folder at its name: moved, renamed or removed
+    Gone, // removed (held by its name alone: moved or renamed too)
     NotWritable, // the file system is read-only, or the folder is not the user's to write
     Full, // the disk holding it has less room than was needed
 };

@@ -28,7 +28,7 @@ QString causeOf(FolderTrouble trouble)
         return QStringLiteral("the program folder cannot be written (its disk is read-only, or the folder is not "
                               "yours)");
     case FolderTrouble::Gone:
-        return QStringLiteral("the program folder is gone (moved, renamed or removed)");
+        return QStringLiteral("the program folder was removed while the window ran");
     case FolderTrouble::None:
         break;
     }
@@ -44,7 +44,7 @@ QString adviceFor(FolderTrouble trouble)
     case FolderTrouble::NotWritable:
         return QStringLiteral("Move the program to a folder of your own");
     case FolderTrouble::Gone:
-        return QStringLiteral("Start the program again from where it is now");
+        return QStringLiteral("Put the program in a folder again and start it from there");
     case FolderTrouble::None:
         break;
     }

@@ -8,7 +8,8 @@ namespace quillmark::frontend {
 
 // Tells the window program when the system asks it to end, so that it ends
 // as Exit ends it, whatever else is open: on POSIX the signals of a logout, a
-// shutdown, a closed terminal and Ctrl+C there (SIGTERM, SIGHUP, SIGINT); on
+// shutdown, a closed terminal and Ctrl+C or Ctrl+\ there (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT: the last would otherwise end it with a core dump); on
 // Windows the end of the session. `endRequested` comes on the event loop,
 // except at the end of a Windows session, where it comes before the system
 // goes on (it ends the process once the window has answered). Further such

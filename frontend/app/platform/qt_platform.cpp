@@ -1,6 +1,7 @@
 #include "platform/qt_platform.h"
 
 #include "platform/folder_channel.h"
+#include "platform/folder_guardian.h"
 #include "platform/system.h"
 
 #include <QDeadlineTimer>
@@ -132,6 +133,10 @@ std::unique_ptr<QProcess> QtPlatform::startProgram(const QString& path, const QS
     // Waits for the program to be running (or not), never for its end.
     if (!process->waitForStarted())
         return nullptr;
+    // Ended by the folder's guardian should this process end first. The
+    // program is this process's child, whose id no other process takes
+    // before it has been collected here, on a later turn of the event loop.
+    guardProgram(process->processId());
     return process;
 }
 

@@ -34,7 +34,9 @@ void loadFontConfiguration();
 // and leaves the focus where it is, where the platform has that notion.
 void startMinimisedAndUnfocused(QProcess& process);
 // Asks that the program `process` is about to start ends when this process
-// ends, however it ends, where the platform can tie the two together.
+// ends, however it ends, where the platform can tie the two together; and
+// that the handle of the program folder (programFolderHandle()) stays open
+// in it, where the program's path leads through that handle.
 void endWithThisProcess(QProcess& process);
 
 // folder_window.cpp: finding the window that owns a program folder from

@@ -29,6 +29,8 @@ inline constexpr std::string_view kKeyFileName = "key.ect";
 inline constexpr std::size_t kLongestKey = 32767;
 inline constexpr std::string_view kDataFileName = "data.ect";
 inline constexpr std::string_view kMessageFileName = "message.ect";
+// The three, in the order a wipe resets them: the key first.
+inline constexpr std::array<std::string_view, 3> kTransferFileNames = {kKeyFileName, kDataFileName, kMessageFileName};
 
 // The line end of every transfer file, whatever the platform.
 inline constexpr std::string_view kLineEnd = "\r\n";

@@ -13,7 +13,7 @@ namespace quillmark::frontend {
 
 namespace {
 
-constexpr std::array kEndSignals{SIGTERM, SIGHUP, SIGINT};
+constexpr std::array kEndSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // The pipe's end that the handler writes to; a handler may do little more.
 volatile std::sig_atomic_t g_wakeUp = -1;
