@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,6 +77,13 @@ bool writeAllTo(int fd, std::string_view text)
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A terminal read without blocking (QuietTerminal) whose output
+            // is held (Ctrl+S): wait until it takes more.
+            pollfd ready{fd, POLLOUT, 0};
+            static_cast<void>(::poll(&ready, 1, -1));
+            continue;
+        }
         if (written <= 0)
             return false;
         text.remove_prefix(static_cast<std::size_t>(written));
@@ -101,9 +109,18 @@ public:
         sigemptyset(&action.sa_mask);
         for (std::size_t i = 0; i < kSignals.size(); ++i)
             ::sigaction(kSignals[i], &action, &m_previous[i]);
+        // Read without blocking: a byte that pselect() saw may be gone by the
+        // read (Ctrl+C flushes what was typed), and a read that blocked then
+        // would wait with the signals blocked, for ever. The terminal was
+        // opened by us, so the flag is on our own open file alone.
+        m_flags = ::fcntl(m_tty, F_GETFL);
+        if (m_flags >= 0)
+            ::fcntl(m_tty, F_SETFL, m_flags | O_NONBLOCK);
     }
     ~QuietTerminal()
     {
+        if (m_flags >= 0)
+            ::fcntl(m_tty, F_SETFL, m_flags);
         restore();
         for (std::size_t i = 0; i < kSignals.size(); ++i)
             ::sigaction(kSignals[i], &m_previous[i], nullptr);
@@ -135,7 +152,7 @@ public:
                 continue;
             }
             const ssize_t got = ::read(m_tty, &c, 1);
-            if (got < 0 && errno == EINTR)
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
             return got < 0 ? -1 : static_cast<int>(got);
         }
@@ -202,6 +219,7 @@ private:
     termios m_saved;
     std::string_view m_prompt;
     bool m_quiet = false;
+    int m_flags = -1; // the terminal's file status flags before ours
     sigset_t m_mask{}; // the process's own, in which the signals come in
     std::array<struct sigaction, kSignals.size()> m_previous{};
 };

@@ -24,6 +24,9 @@ std::filesystem::path uniqueNameBeside(const std::filesystem::path& path, const 
 
 bool writeAll(std::FILE* file, std::string_view bytes)
 {
+    // An empty view may hold no pointer at all, which fwrite may not be given.
+    if (bytes.empty())
+        return true;
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 

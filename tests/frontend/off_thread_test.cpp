@@ -43,7 +43,8 @@ struct Takes {
     {
         return [this](int answer) {
             answers.append(answer);
-            offTheWindowsThread = offTheWindowsThread || QThread::currentThread() != qApp->thread();
+            offTheWindowsThread
+                = offTheWindowsThread || QThread::currentThread() != QCoreApplication::instance()->thread();
         };
     }
 };
