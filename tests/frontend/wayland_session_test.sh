@@ -245,5 +245,30 @@ else
     check "the Wayland window showed with no settings file" no yes
 fi
 
+# ---- The compositor gone during a job ----
+# Qt ends the program at once when its Wayland connection breaks (_exit, so
+# no exit handler of the window runs): the window's guardian wipes the files
+# and ends the engine all the same. Last, as it ends weston. A delay of 20 s
+# keeps the key and the text in the folder while the compositor goes.
+lost=$(program_folder lost " 1500 $CRLF 3000 $CRLF 20000 $CRLF 0 $CRLF 1 $CRLF 0 $CRLF")
+start_window "$lost" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client
+if wait_for has_keyboard "$lost"; then
+    xdotool windowfocus --sync "$weston_output"
+    sleep 0.2 # the start-up focus moves to the upper box after 10 ms
+    xdotool type Hi
+    key Tab
+    xdotool type kk
+    key Return
+    wait_for grep -q kk "$lost/key.ect"
+    check "during the job the key is in key.ect" "$(sed -n 2p "$lost/key.ect" | tr -d '\r')" kk
+    kill -KILL "${pids[0]}" # weston
+    wait_for ended "$started"
+    check "the compositor gone, the window ends" "$(ended "$started" && echo ended || echo running)" ended
+    wait_for bash -c "[[ \"\$(od -An -c '$lost/key.ect' | tr -s ' ')\" == ' \\r \\n' ]]"
+    check "the compositor gone during a job, the transfer files are wiped" "$(transfer_files "$lost")" wiped
+else
+    check "the Wayland window showed for the lost compositor" no yes
+fi
+
 echo "session: $passes passed, $failures failed"
 exit $((failures > 0))
