@@ -21,6 +21,38 @@ focus_main() {
 }
 # The bytes of a text as od shows them, for comparing texts with line ends.
 bytes_of() { od -An -c | tr -s ' '; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+file_bytes() { od -An -c "$1" 2>/dev/null | tr -s ' '; }
+# "wiped" when the three transfer files of a folder hold CR LF, or what they hold.
+transfer_files() {
+    local file state=wiped
+    for file in key.ect data.ect message.ect; do
+        [[ "$(file_bytes "$1/$file")" == " \r \n" ]] || state="$state, not $file: [$(file_bytes "$1/$file")]"
+    done
+    echo "${state#wiped, }"
+}
+# Everything a start could change in a folder: names, sizes, times and bytes.
+folder_state() { (cd "$1" && ls -lA --time-style=full-iso && md5sum -- *) 2>&1; }
+# Starts the window once more from a folder, with the given environment, and
+# tells how that start ended: by itself within 2 s and with which code, or not.
+start_again() { # folder [VAR=value...]
+    local folder=$1 again
+    shift
+    (cd "$folder" && exec env "$@" ./OrvaleQuillmark >/dev/null 2>&1) &
+    again=$!
+    for _ in $(seq 20); do
+        ended "$again" && break
+        sleep 0.1
+    done
+    if ended "$again"; then
+        wait "$again"
+        echo "ended with $?"
+    else
+        kill "$again"
+        wait "$again" 2>/dev/null
+        echo "still running after 2 s"
+    fi
+}
 # The window a window manager names as its own on the root, or nothing.
 wm_check_window() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p'; }
 window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }

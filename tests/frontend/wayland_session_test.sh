@@ -33,19 +33,9 @@ wait_for test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || { echo "FAIL!  : weston 
 wait_for xdotool search --onlyvisible --classname '^weston-1$' || { echo "FAIL!  : weston's output never showed"; exit 1; }
 weston_output=$(xdotool search --onlyvisible --classname '^weston-1$' | head -1)
 
-folder_state() { (cd "$1" && ls -lA --time-style=full-iso && md5sum -- *) 2>&1; }
-file_bytes() { od -An -c "$1" 2>/dev/null | tr -s ' '; }
-transfer_files() {
-    local file state=wiped
-    for file in key.ect data.ect message.ect; do
-        [[ "$(file_bytes "$1/$file")" == " \r \n" ]] || state="$state, not $file: [$(file_bytes "$1/$file")]"
-    done
-    echo "${state#wiped, }"
-}
 # wl-paste takes the keyboard for a moment to read the clipboard (weston
 # hands the clipboard only to the window that has the keyboard).
 paste_is() { [[ "$(timeout 5 wl-paste -n 2>/dev/null)" == "$1" ]]; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 # A program folder of both programs, its settings file holding LINES if given.
 program_folder() { # name [pos lines]
     mkdir "$work/$1"
@@ -67,24 +57,6 @@ has_keyboard() { grep -q 'wl_keyboard@[0-9]*\.enter' "$1.log"; }
 has_keyboard_now() { [[ "$(grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)' "$1.log" | tail -1)" == *enter ]]; }
 # Ends a window as a logout does, and waits for it.
 end_window() { kill -TERM "$1" 2>/dev/null && wait_for ended "$1"; }
-# Starts the window once more from a folder; how that start ended.
-start_again() { # folder [VAR=value...]
-    local folder=$1 again
-    shift
-    (cd "$folder" && exec env "$@" ./OrvaleQuillmark >/dev/null 2>&1) &
-    again=$!
-    for _ in $(seq 20); do
-        ended "$again" && break
-        sleep 0.1
-    done
-    if ended "$again"; then
-        wait "$again"
-        echo "ended with $?"
-    else
-        kill "$again"
-        echo "still running after 2 s"
-    fi
-}
 CRLF=$'\r\n'
 # A sanitizer's runtime, where the programs have one, comes after the preloaded library.
 preload_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"

@@ -42,16 +42,6 @@ engine_runs() {
     state=$(sed 's/.*) //' "/proc/$engine/stat" 2>/dev/null | cut -c1) && [[ -n "$state" && "$state" != Z ]]
 }
 engine_gone() { ! engine_runs "$1"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-file_bytes() { od -An -c "$1" 2>/dev/null | tr -s ' '; }
-# "wiped" when the three transfer files of a folder hold CR LF, or what they hold.
-transfer_files() {
-    local file state=wiped
-    for file in key.ect data.ect message.ect; do
-        [[ "$(file_bytes "$1/$file")" == " \r \n" ]] || state="$state, not $file: [$(file_bytes "$1/$file")]"
-    done
-    echo "${state#wiped, }"
-}
 wiped() { [[ "$(transfer_files "$1")" == wiped ]]; }
 # "old" or "new" for a settings file that is whole: the one the folder
 # started with, or six lines as the window writes them; else what it holds.

@@ -290,43 +290,13 @@ start_window() { # folder
     shown=$(window_of "$started" | head -1)
     wait_for active_is "$shown"
 }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 active_is() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 wm_state_is() { xprop -id "$1" WM_STATE | grep -q "window state: $2"; }
-file_bytes() { od -An -c "$1" 2>/dev/null | tr -s ' '; }
 holds() { [[ "$(file_bytes "$1")" == "$(printf '%s' "$2" | bytes_of)" ]]; }
-# "wiped" when the three transfer files of a folder hold CR LF, or what they hold.
-transfer_files() {
-    local file state=wiped
-    for file in key.ect data.ect message.ect; do
-        [[ "$(file_bytes "$1/$file")" == " \r \n" ]] || state="$state, not $file: [$(file_bytes "$1/$file")]"
-    done
-    echo "${state#wiped, }"
-}
-# Everything a start could change in a folder: names, sizes, times and bytes.
-folder_state() { (cd "$1" && ls -lA --time-style=full-iso && md5sum -- *) 2>&1; }
 now_ms() { echo $((${EPOCHREALTIME//[.,]/} / 1000)); }
 sleep_until() { # ms
     local left=$(($1 - $(now_ms)))
     ((left > 0)) && sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
-}
-# Starts the window once more from a folder and tells how that start ended:
-# by itself within 2 s and with which code, or not.
-start_again() { # folder
-    (cd "$1" && exec ./OrvaleQuillmark >/dev/null) &
-    local again=$!
-    for _ in $(seq 20); do
-        ended "$again" && break
-        sleep 0.1
-    done
-    if ended "$again"; then
-        wait "$again"
-        echo "ended with $?"
-    else
-        kill "$again"
-        wait "$again"
-        echo "still running after 2 s"
-    fi
 }
 # A job typed into a window whose focus is in the upper box: the text, Tab to
 # the key field, the key (none: the one there), Enter; waits for the stand-in
