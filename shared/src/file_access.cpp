@@ -22,11 +22,6 @@ std::filesystem::path uniqueNameBeside(const std::filesystem::path& path, const 
 
 } // namespace detail
 
-bool writeAll(std::FILE* file, std::string_view bytes)
-{
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
 {
     // Another process may put a name in place between our steps; each round
