@@ -47,10 +47,13 @@ cd "$work"
 printf 'A' > key
 chmod 600 key
 for i in $(seq 1 800); do printf 'Line %04d of the long text, \xe9t\xe9 \xa7 \x01.\r\n' "$i"; done > long.txt
+# Its result is a little over the free space, as a result cut short
+# by a final flush would be.
+for i in $(seq 1 110); do printf 'Line %03d of the medium text.\n' "$i"; done > medium.txt
 for i in $(seq 1 40); do printf 'Line %02d of the short text.\n' "$i"; done > short.txt
-"$linux" encode --key-file key long.txt long.num
-"$linux" encode --key-file key short.txt short.num
+for text in long medium short; do "$linux" encode --key-file key "$text.txt" "$text.num"; done
 [ "$(stat -c %s long.num)" -gt "$free_bytes" ] && [ "$(stat -c %s long.txt)" -gt "$free_bytes" ]
+[ "$(stat -c %s medium.num)" -gt "$free_bytes" ] && [ "$(stat -c %s medium.num)" -lt $((free_bytes + 2048)) ]
 
 passed=0
 failed=0
@@ -66,6 +69,7 @@ fail() { # row, what went wrong
 no_room="No space left on device"
 rows=(
   "encode-does-not-fit|encode|long.txt|out.num|-|5|absent|writing 'x:\\out.num' failed: $no_room ('x:\\out.num' was left as it was)"
+  "encode-just-over-the-free-space|encode|medium.txt|out.num|-|5|absent|writing 'x:\\out.num' failed: $no_room ('x:\\out.num' was left as it was)"
   "encode-does-not-fit-old-kept|encode|long.txt|out.num|old|5|old|writing 'x:\\out.num' failed: $no_room ('x:\\out.num' was left as it was)"
   "decode-does-not-fit|decode|long.num|out.txt|-|5|absent|writing 'x:\\out.txt' failed: $no_room ('x:\\out.txt' was left as it was)"
   "decode-does-not-fit-old-kept|decode|long.num|out.txt|old|5|old|writing 'x:\\out.txt' failed: $no_room ('x:\\out.txt' was left as it was)"
