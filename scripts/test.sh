@@ -4,8 +4,9 @@
 # UndefinedBehaviorSanitizer) and runs every test in both builds; builds both
 # programs, their tests, the setup program and the portable zip for Windows and
 # runs every suite and the session tests of the zip's window and of the setup
-# program under wine, and the Windows engine
-# against the Linux engine; then runs every fuzzer (the engine against a model
+# program under wine, and the Windows engine and command line
+# against the Linux ones (the command line's on a nearly full drive, which
+# takes root); then runs every fuzzer (the engine against a model
 # of the file formats, the settings file, result loading, the RTF reader with
 # and without layout) for a bounded time each. Where Qt for Windows is not cached yet, its build starts first, at a
 # lower priority, so it uses what the Linux steps leave of the machine. Every
@@ -122,6 +123,7 @@ windows_build_and_test() {
   # The tests' wine server would stay a minute for a next run; none follows.
   (source "$root/tests/windows/wine.sh" && WINEPREFIX="$dir/wine-prefix" "$wineserver" -k 2>/dev/null) || true
   bash "$root/tests/windows/engine_under_wine.sh" "$root/build/bin/Quillmark" "$dir/bin/Quillmark.exe" || status=1
+  bash "$root/tests/windows/command_line_under_wine.sh" "$root/build/bin/Quillmark" "$dir/bin/Quillmark.exe" || status=1
   return "$status"
 }
 

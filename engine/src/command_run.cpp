@@ -197,7 +197,7 @@ int encodeOrDecode(const CommandLine& command, CommandConsole& console)
         return &*data;
     };
     ResultStream result(command, console);
-    // What failed last in the run, a read or a write, left its reason here.
+    // A read that fails leaves its reason here; a write's comes in the outcome.
     errno = 0;
     const StreamRunOutcome outcome
         = runOverStreams(keyReader, openInput, [&] { return result.open(input.get(), key.file.get(), mode); });
@@ -236,7 +236,7 @@ int encodeOrDecode(const CommandLine& command, CommandConsole& console)
     }
     if (!outcome.resultComplete)
         return failure(console, ResultCode::ResultNotWritable,
-            "writing " + outputName + " failed: " + reason(error)
+            "writing " + outputName + " failed: " + reason(outcome.writeError)
                 + (command.output ? " (" + outputName + " was left as it was)" : std::string()));
     if (!result.commit())
         return failure(console, ResultCode::ResultNotWritable,

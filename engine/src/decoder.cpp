@@ -72,20 +72,21 @@ public:
     bool unwritable() const { return m_unwritable; }
     // Whether reading should stop: the result cannot be created, or a write failed.
     bool stopped() const { return m_unwritable || (m_output && m_output->failed()); }
-    // Writes what is staged and closes the file; returns whether every byte
-    // reached it and it closed without error.
-    bool close()
+    // Writes what is staged and closes the file; returns the errno of the
+    // write, flush or close that failed first, 0 when every byte reached the
+    // file and it closed without error.
+    int close()
     {
-        bool complete = true;
+        int error = 0;
         if (m_output) {
             drain();
             m_output->flush();
-            complete = !m_output->failed();
+            error = m_output->error();
             m_output.reset();
         }
-        if (m_message)
-            complete = closeWrittenFile(m_message.release()) && complete;
-        return complete;
+        if (m_message && !closeWrittenFile(m_message.release()) && error == 0)
+            error = errno;
+        return error;
     }
 
 private:
@@ -169,7 +170,8 @@ DecodeOutcome writeCharacters(TextModeReader& data, std::int32_t digest, const s
     if (!decoder.stopped())
         scanner.finish(decoder);
     DecodeOutcome outcome{decoder.anyNumber(), decoder.unwritable()};
-    outcome.complete = decoder.close();
+    outcome.error = decoder.close();
+    outcome.complete = outcome.error == 0;
     return outcome;
 }
 

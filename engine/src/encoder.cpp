@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "output_buffer.h"
@@ -97,6 +98,8 @@ bool writeProducts(std::span<const char> first, TextModeReader& data, std::int32
     if (pendingCr) // the text ended right after a CR
         writeOne('\r', table, output);
     output.flush();
+    if (output.failed())
+        errno = output.error();
     return !output.failed();
 }
 

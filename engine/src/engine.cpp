@@ -1,5 +1,6 @@
 #include "quillmark/engine/engine.h"
 
+#include <cerrno>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,8 +25,10 @@ StreamRunOutcome encodeData(TextModeReader& data, std::int32_t digest, const std
     if (!message)
         return {ResultCode::ResultNotWritable};
     const bool written = writeProducts(first, data, digest, message.get());
-    const bool closed = closeWrittenFile(message.release());
-    return {std::nullopt, written && closed};
+    int error = written ? 0 : errno;
+    if (!closeWrittenFile(message.release()) && error == 0)
+        error = errno;
+    return {std::nullopt, error == 0, error};
 }
 
 StreamRunOutcome decodeData(TextModeReader& data, std::int32_t digest, const std::function<std::FILE*()>& openMessage)
@@ -35,7 +38,7 @@ StreamRunOutcome decodeData(TextModeReader& data, std::int32_t digest, const std
         return {ResultCode::ResultNotWritable};
     if (!outcome.anyNumber)
         return {ResultCode::NoData};
-    return {std::nullopt, outcome.complete};
+    return {std::nullopt, outcome.complete, outcome.error};
 }
 
 } // namespace

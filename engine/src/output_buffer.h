@@ -2,14 +2,19 @@
 
 // Output to message.ect through one large buffer.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+
+#include "quillmark/file_access.h"
 
 namespace quillmark {
 
 // After a failed write the remaining output is dropped rather than retried:
-// the file keeps what reached it, and failed() tells the writer, which stops.
+// the file keeps what reached it, and failed() tells the writer, which stops;
+// error() keeps the failed write's own reason.
 class OutputBuffer {
 public:
 #ifdef QUILLMARK_OUTPUT_BUFFER_BYTES
@@ -47,8 +52,10 @@ public:
     }
     void flush()
     {
-        if (m_used > 0 && !m_failed)
-            m_failed = std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used;
+        if (m_used > 0 && !m_failed && !writeAll(m_file, std::string_view(m_buffer.get(), m_used))) {
+            m_failed = true;
+            m_error = errno != 0 ? errno : EIO;
+        }
         m_used = 0;
     }
     // Whether a write has failed: what was passed on since is lost.
@@ -56,12 +63,18 @@ public:
     {
         return m_failed;
     }
+    // The errno of the write that failed; 0 while none has.
+    int error() const
+    {
+        return m_error;
+    }
 
 private:
     std::FILE* m_file;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 } // namespace quillmark

@@ -22,14 +22,6 @@ std::filesystem::path uniqueNameBeside(const std::filesystem::path& path, const 
 
 } // namespace detail
 
-bool writeAll(std::FILE* file, std::string_view bytes)
-{
-    // An empty view may hold no pointer at all, which fwrite may not be given.
-    if (bytes.empty())
-        return true;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 std::FILE* openTransferFileForWriting(const std::filesystem::path& path)
 {
     // Another process may put a name in place between our steps; each round

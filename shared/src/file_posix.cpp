@@ -71,6 +71,16 @@ bool holdsAlready(const std::filesystem::path& path, std::string_view bytes)
     return holds;
 }
 
+bool writeAll(std::FILE* file, std::string_view bytes)
+{
+    // An empty view may hold no pointer at all, which fwrite may not be given.
+    if (bytes.empty())
+        return true;
+    // The C library writes again after a short write, so errno is the error
+    // of the write that got nothing through.
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
 bool readableByOthers(std::FILE* file)
 {
     struct stat info {};

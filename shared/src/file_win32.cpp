@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -116,7 +118,69 @@ std::FILE* streamOf(HANDLE file, int flags, const char* mode)
     return stream;
 }
 
+// The C library's error number for a failed write's system error, as its
+// own calls would set it; EIO for one it has no counterpart for.
+int errorNumberOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return ENOMEM;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    default:
+        return EIO;
+    }
+}
+
 } // namespace
+
+bool writeAll(std::FILE* file, std::string_view bytes)
+{
+    // The C runtime takes a short write (what a nearly full disk gives) for a
+    // failure, says EINVAL and forgets how much went through, so nothing
+    // could follow it. The bytes go to the file's handle after what the stream
+    // holds, each write from where the last one stopped, until one gets
+    // nothing through and so names the cause. A stream in text mode is
+    // left to the runtime, which translates its line ends.
+    const int fd = ::_fileno(file);
+    const int mode = ::_setmode(fd, _O_BINARY);
+    if (mode != _O_BINARY) {
+        if (mode != -1)
+            ::_setmode(fd, mode);
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    if (std::fflush(file) != 0)
+        return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    while (!bytes.empty()) {
+        const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr)) {
+            errno = errorNumberOf(::GetLastError());
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
 
 std::FILE* openFileForReading(const std::filesystem::path& path)
 {

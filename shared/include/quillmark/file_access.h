@@ -52,7 +52,11 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 // has no such access says no.
 [[nodiscard]] bool readableByOthers(std::FILE* file);
 
-// Writes all of `bytes` to `file`; reports whether every byte got there.
+// Writes all of `bytes` to `file`, a stream in binary mode, after what it
+// holds buffered; reports whether every byte got there. On failure errno is
+// the error of the write that failed (ENOSPC for a full disk), on every
+// platform: a write that gets only part of the bytes through is followed by
+// one for the rest, which tells why.
 using FileWriter = bool (*)(std::FILE* file, std::string_view bytes);
 [[nodiscard]] bool writeAll(std::FILE* file, std::string_view bytes);
 

@@ -14,6 +14,7 @@ struct DecodeOutcome {
     bool anyNumber = false; // at least one number was read
     bool unwritable = false; // message.ect could not be created for it
     bool complete = true; // every byte written reached the file, which closed without error
+    int error = 0; // when not complete: the errno of the write, flush or close that failed first
 };
 
 // Reads the numbers of `data` up to the first failed read and writes the

@@ -37,11 +37,14 @@ std::optional<ResultCode> run_engine(TextModeReader& key, const std::function<Te
 
 // What a run over streams came to: the code of a failure, and whether every
 // byte of the result reached the file `openMessage` gave, which closed
-// without error. The run over the transfer files replaces a result cut short
-// (a full disk) by "#error5" and returns that code; the command line tells it.
+// without error; when not, the errno of the write, flush or close that failed
+// first. The run over the transfer files replaces a result cut short (a full
+// disk) by "#error5" and returns that code; the command line tells it, with
+// its cause.
 struct StreamRunOutcome {
     std::optional<ResultCode> code;
     bool resultComplete = true;
+    int writeError = 0;
 };
 
 // The run over streams, as run_engine above, with the whole outcome.
