@@ -17,7 +17,7 @@ mkdir "$drive" "$requests"
 mount -t tmpfs -o size=1m,mode=0700 quillmark-test "$drive"
 answerer=""
 cleanup() {
-  [ -n "$answerer" ] && kill "$answerer" 2>/dev/null || true
+  if [ -n "$answerer" ]; then kill "$answerer" 2>/dev/null || true; fi
   umount -l "$drive" || true
   rm -rf "$work"
 }
