@@ -10,6 +10,7 @@
 // before its first thread: root may, and so may any user where the system
 // lets users have namespaces of their own. They end with the test.
 
+#include "job/job_runner.h"
 #include "test_support.h"
 #include "window/notice_line.h"
 
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -42,6 +44,9 @@ QString said(WindowFixture& fixture, NoticeTopic topic)
 {
     return fixture.child<NoticeLine>("Notice")->said(topic);
 }
+
+// Long enough for every retry of a job's wipe on a busy machine.
+constexpr int kPastTheWipeRetries = 4 * JobRunner::kWipeTries * JobRunner::kWipeRetryInterval;
 
 // Makes a transfer file of a folder one that no one may write while this
 // runs: the stand-in engine, copied in under the file's name and started
@@ -157,6 +162,7 @@ private slots:
     void fullDisk();
     void failedWipeIsSaidAndTriedAgain_data();
     void failedWipeIsSaidAndTriedAgain();
+    void wipeHeldForAMomentIsTriedAgainUnsaid();
 };
 
 void JobFilesPosixTest::engineThatMayNotRun()
@@ -196,7 +202,7 @@ void JobFilesPosixTest::readOnlyAfterTheStart()
 
     const QString left = QStringLiteral(
         "The key, the message and the result are still in key.ect, data.ect and message.ect: they could not be "
-        "wiped, as the program folder cannot be written (its disk is read-only, or the folder is not yours). The "
+        "wiped, as the program folder cannot be written (the disk is read-only, or the folder is not yours). The "
         "window tries again at the next job, mode switch and exit; or delete them yourself.");
     QCOMPARE(noticeText(fixture), left);
     // The result itself is whole, and shown.
@@ -218,7 +224,7 @@ void JobFilesPosixTest::readOnlyBeforeTheStart()
     job.start();
 
     QCOMPARE(noticeText(fixture),
-        QStringLiteral("The job could not start: the program folder cannot be written (its disk is read-only, or "
+        QStringLiteral("The job could not start: the program folder cannot be written (the disk is read-only, or "
                        "the folder is not yours). Move the program to a folder of your own."));
     QCOMPARE(job.button()->isEnabled(), true);
 }
@@ -244,8 +250,8 @@ void JobFilesPosixTest::fullDisk()
 
     QCOMPARE(noticeText(fixture),
         QStringLiteral("The engine could not write its whole result, so nothing of this job was shown or copied: "
-                       "the disk that holds the program folder is full. Free some space on it and start the job "
-                       "again."));
+                       "the disk is full. Free some space on the disk that holds the program folder and start "
+                       "the job again."));
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("previous"));
 }
 
@@ -276,9 +282,10 @@ void JobFilesPosixTest::failedWipeIsSaidAndTriedAgain()
     QVERIFY(keyFile.running());
     QVERIFY(job.finish());
 
-    // The result is whole and handed on; what the wipe left is said at once.
+    // The result is whole and handed on; what the wipe left is said once
+    // its retries have failed too.
     QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("1710 "));
-    QCOMPARE(noticeText(fixture), kKeyLeft);
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(fixture), kKeyLeft, kPastTheWipeRetries);
     QCOMPARE(fixture.folder.read(QStringLiteral("data.ect")), kEmptyLine);
     QCOMPARE(fixture.folder.read(QStringLiteral("message.ect")), kEmptyLine);
 
@@ -301,6 +308,32 @@ void JobFilesPosixTest::failedWipeIsSaidAndTriedAgain()
         job.start();
     }
     QCOMPARE(said(fixture, NoticeTopic::Files), mended ? QString() : kKeyLeft);
+}
+
+void JobFilesPosixTest::wipeHeldForAMomentIsTriedAgainUnsaid()
+{
+    WindowFixture fixture;
+    fixture.open();
+    auto* runner = fixture.window().findChild<JobRunner*>();
+    QVERIFY(runner != nullptr);
+    QSignalSpy unwiped(runner, &JobRunner::unwiped);
+    JobDriver job(fixture);
+    job.type(QStringLiteral("secret text"), QStringLiteral("k"));
+    job.start();
+    QVERIFY(fixture.folder.write(QStringLiteral("message.ect"), "1710 "));
+    RunningFile keyFile(fixture.folder, QStringLiteral("key.ect"));
+    QVERIFY(keyFile.running());
+    QVERIFY(job.finish());
+    // The job's own wipe could not reach key.ect; nothing is said yet.
+    QVERIFY(fixture.folder.read(QStringLiteral("key.ect")) != kEmptyLine);
+    QCOMPARE(noticeText(fixture), QString());
+
+    keyFile.end();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.folder.read(QStringLiteral("key.ect")), kEmptyLine, kPastTheWipeRetries);
+    QCOMPARE(noticeText(fixture), QString());
+    for (const QList<QVariant>& notice : unwiped)
+        QCOMPARE(notice.first().toString(), QString());
+    QCOMPARE(fixture.child<QTextEdit>("Text1")->toPlainText(), QStringLiteral("1710 "));
 }
 
 QTEST_MAIN(JobFilesPosixTest)

@@ -9,7 +9,10 @@
 //   WRITE  none: message.ect is left as it is; partial: "6500 6600 67" (a
 //          result cut off); whole: data.ect's bytes; code3: "#error3" CR LF;
 //          code5: "#error5" CR LF;
-//   END    segv: killed by SIGSEGV; abort: std::abort(); exit:N: exit status N.
+//   END    segv: killed by SIGSEGV (raised: on Windows the C runtime makes it
+//          exit status 3); fault: a write through a null pointer, the
+//          system's own crash (SIGSEGV; on Windows an access violation's
+//          exception code); abort: std::abort(); exit:N: exit status N.
 // Standard C++ only, so that it runs wherever the engine does.
 
 #include <chrono>
@@ -47,6 +50,11 @@ int behave(const std::string& write, const std::string& end)
     std::ofstream("ended").put('1');
     if (end == "segv")
         std::raise(SIGSEGV);
+    if (end == "fault") {
+        // Volatile, so that the compiler can neither know where it points nor leave the write out.
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
     if (end == "abort")
         std::abort();
     if (end.rfind("exit:", 0) == 0)

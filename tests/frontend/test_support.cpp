@@ -73,6 +73,10 @@ QString FakeDialogs::inputBox(QWidget*, const QString& prompt, const QString& ti
 
 ProgramFolder::ProgramFolder() = default;
 
+ProgramFolder::ProgramFolder(const QString& under) : m_dir(QDir(under).filePath(QStringLiteral("program-XXXXXX")))
+{
+}
+
 ProgramFolder::~ProgramFolder()
 {
     // The engine a test started in the folder may still be ending, and
@@ -119,6 +123,10 @@ bool ProgramFolder::write(const QString& name, const QByteArray& bytes) const
 }
 
 WindowFixture::WindowFixture() = default;
+
+WindowFixture::WindowFixture(const QString& under) : folder(under)
+{
+}
 
 WindowFixture::~WindowFixture() = default;
 

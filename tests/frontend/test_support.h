@@ -92,6 +92,8 @@ AboutBox* shownAboutBox();
 class ProgramFolder {
 public:
     ProgramFolder();
+    // One made in the folder `under` (a file system of the test's own).
+    explicit ProgramFolder(const QString& under);
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -114,6 +116,8 @@ private:
 class WindowFixture {
 public:
     WindowFixture();
+    // With its program folder made in the folder `under`.
+    explicit WindowFixture(const QString& under);
     ~WindowFixture();
 
     // Builds the window (running its start-up) and, if asked, shows it and

@@ -4,11 +4,26 @@
 #include "platform/program_folder.h"
 #include "quillmark/transfer_files.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <system_error>
 
 namespace quillmark::frontend {
+
+namespace {
+
+// Whether a new file can be made in `folder`: the one check that sees a
+// read-only drive on Windows, whose folders carry no mark of it that the
+// access check looks at. Made empty, it needs no room on a full disk.
+bool takesANewFile(const QFileInfo& folder)
+{
+    QTemporaryFile probe(QDir(folder.absoluteFilePath()).filePath(QStringLiteral(".write-check-XXXXXX")));
+    return probe.open();
+}
+
+} // namespace
 
 FolderTrouble folderTrouble(const std::filesystem::path& folder, std::uintmax_t needed)
 {
@@ -18,8 +33,8 @@ FolderTrouble folderTrouble(const std::filesystem::path& folder, std::uintmax_t 
     if (!info.isDir() || programFolderRemoved(folder))
         return FolderTrouble::Gone;
     // Asks the system for this process's right to write (POSIX: access(),
-    // which a read-only file system fails even for root).
-    if (!info.isWritable())
+    // which a read-only file system fails even for root), then tries it.
+    if (!info.isWritable() || !takesANewFile(info))
         return FolderTrouble::NotWritable;
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(folder, error);

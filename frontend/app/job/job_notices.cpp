@@ -14,19 +14,24 @@ QString engineName()
     return QString::fromLatin1(kEngineFileName.data(), static_cast<qsizetype>(kEngineFileName.size()));
 }
 
-} // namespace
-
-namespace {
+// What the user's system calls the thing a folder is kept on, in every
+// notice: Windows' "drive" (C:, a USB stick), the "disk" elsewhere.
+#ifdef Q_OS_WIN
+const QString kDrive = QStringLiteral("drive");
+#else
+const QString kDrive = QStringLiteral("disk");
+#endif
 
 // Why the folder took no write.
 QString causeOf(FolderTrouble trouble)
 {
     switch (trouble) {
     case FolderTrouble::Full:
-        return QStringLiteral("the disk that holds the program folder is full");
+        return QStringLiteral("the %1 is full").arg(kDrive);
     case FolderTrouble::NotWritable:
-        return QStringLiteral("the program folder cannot be written (its disk is read-only, or the folder is not "
-                              "yours)");
+        return QStringLiteral("the program folder cannot be written (the %1 is read-only, or the folder is not "
+                              "yours)")
+            .arg(kDrive);
     case FolderTrouble::Gone:
         return QStringLiteral("the program folder was removed while the window ran");
     case FolderTrouble::None:
@@ -40,7 +45,7 @@ QString adviceFor(FolderTrouble trouble)
 {
     switch (trouble) {
     case FolderTrouble::Full:
-        return QStringLiteral("Free some space on it");
+        return QStringLiteral("Free some space on the %1 that holds the program folder").arg(kDrive);
     case FolderTrouble::NotWritable:
         return QStringLiteral("Move the program to a folder of your own");
     case FolderTrouble::Gone:
@@ -51,7 +56,7 @@ QString adviceFor(FolderTrouble trouble)
     return {};
 }
 
-// The cause and the advice: "the disk ... is full. Free some space on it".
+// The cause and the advice: "the disk is full. Free some space on the disk that ...".
 QString becauseOf(FolderTrouble trouble)
 {
     return causeOf(trouble) + QStringLiteral(". ") + adviceFor(trouble);
@@ -118,18 +123,22 @@ QString resultNotWritable(FolderTrouble trouble)
         .arg(becauseOf(trouble));
 }
 
-QString unwiped(const std::vector<std::string_view>& left, FolderTrouble trouble)
+QString unwiped(
+    const std::vector<std::string_view>& left, const std::vector<std::string_view>& held, FolderTrouble trouble)
 {
     if (left.empty())
         return {};
+    const auto names = [](const std::vector<std::string_view>& files) {
+        QStringList listed;
+        for (const std::string_view name : files)
+            listed << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        return listed;
+    };
     QStringList what;
-    QStringList where;
-    for (const std::string_view name : left) {
-        where << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    for (const std::string_view name : left)
         what << (name == kKeyFileName   ? QStringLiteral("the key")
                 : name == kDataFileName ? QStringLiteral("the message")
                                         : QStringLiteral("the result"));
-    }
     const auto joined = [](const QStringList& words) {
         return words.size() == 1
             ? words.first()
@@ -138,10 +147,14 @@ QString unwiped(const std::vector<std::string_view>& left, FolderTrouble trouble
     QString said = joined(what);
     said[0] = said[0].toUpper();
     const bool one = left.size() == 1;
-    const QString because = trouble == FolderTrouble::None ? QString() : QStringLiteral(", as ") + causeOf(trouble);
+    // A file another program holds is the cause the user can act on; the
+    // folder's trouble, where there is one, otherwise.
+    const QString because = !held.empty() ? QStringLiteral(", as another program has %1 open").arg(joined(names(held)))
+        : trouble == FolderTrouble::None  ? QString()
+                                          : QStringLiteral(", as ") + causeOf(trouble);
     return QStringLiteral("%1 %2 still in %3: %4 could not be wiped%5. The window tries again at the next job, "
                           "mode switch and exit; or delete %6 yourself.")
-        .arg(said, one ? QStringLiteral("is") : QStringLiteral("are"), joined(where),
+        .arg(said, one ? QStringLiteral("is") : QStringLiteral("are"), joined(names(left)),
             one ? QStringLiteral("it") : QStringLiteral("they"), because,
             one ? QStringLiteral("it") : QStringLiteral("them"));
 }

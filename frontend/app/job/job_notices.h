@@ -25,8 +25,10 @@ namespace quillmark::frontend::notices {
 // The result is the engine's "#error5": why it could not write, where that shows.
 [[nodiscard]] QString resultNotWritable(FolderTrouble trouble);
 // A wipe failed: the transfer files `left` (kKeyFileName...) still hold the
-// key, the message or the result, for `trouble`.
-[[nodiscard]] QString unwiped(const std::vector<std::string_view>& left, FolderTrouble trouble);
+// key, the message or the result, because another program holds those of
+// them in `held` open or, with none held, for `trouble`.
+[[nodiscard]] QString unwiped(
+    const std::vector<std::string_view>& left, const std::vector<std::string_view>& held, FolderTrouble trouble);
 // The engine ran past the delay and the grace after it, and was ended.
 [[nodiscard]] QString engineTooSlow(int graceSeconds);
 // A decode's numbers were not made with the key it was given.

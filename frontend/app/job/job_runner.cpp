@@ -4,6 +4,7 @@
 #include "job/job_notices.h"
 #include "job/result_load.h"
 #include "platform/clipboard.h"
+#include "platform/file_holder.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -38,6 +39,15 @@ JobRunner::JobRunner(
     m_td = makeJobTimer(this, "td", delay);
     m_clipboardRetry = new QTimer(this);
     m_clipboardRetry->setInterval(kClipboardRetryInterval);
+    m_wipeRetry = new QTimer(this);
+    m_wipeRetry->setInterval(kWipeRetryInterval);
+    connect(m_wipeRetry, &QTimer::timeout, this, [this] {
+        const bool wiped = wipe();
+        if (wiped || ++m_wipeTries >= kWipeTries) {
+            m_wipeRetry->stop();
+            sayWipe(wiped);
+        }
+    });
     connect(m_te, &QTimer::timeout, this, [this] { finish(EngineMode::Encode); });
     connect(m_td, &QTimer::timeout, this, [this] { finish(EngineMode::Decode); });
 }
@@ -166,7 +176,7 @@ void JobRunner::take(EngineMode mode, EngineEnd end, std::optional<Collected> co
         return;
     }
     answer.wiped = collected->wiped;
-    sayWipe(collected->wiped);
+    sayJobWipe(collected->wiped);
     // An engine that did not end its run leaves no result, whatever
     // message.ect holds: a part of one, or the last job's line end.
     if (const EngineVerdict verdict = verdictOn(end, *collected); verdict != EngineVerdict::Result) {
@@ -223,6 +233,9 @@ void JobRunner::drop()
     m_te->stop();
     m_td->stop();
     stopClipboardRetry();
+    // A wipe being tried again is left to the wipe that follows a drop (at
+    // the next start, a mode switch, the exit): it remembers the failure.
+    m_wipeRetry->stop();
     disconnect(m_waitingStart);
     // A load under way answers Dropped itself.
     m_load->drop();
@@ -247,11 +260,35 @@ bool JobRunner::dropThenWipe()
     return wiped;
 }
 
+void JobRunner::sayJobWipe(bool wiped)
+{
+    if (wiped || folderTrouble(m_folder, 0) != FolderTrouble::None) {
+        sayWipe(wiped);
+        return;
+    }
+    // Tried again on later turns, the window answering meanwhile; until it
+    // works or is said, the next start wipes first.
+    m_unwiped = true;
+    m_wipeTries = 0;
+    m_wipeRetry->start();
+}
+
 void JobRunner::sayWipe(bool wiped)
 {
     // Said when it fails, and again when it no longer does.
-    if (!wiped || m_unwiped)
-        emit unwiped(wiped ? QString() : notices::unwiped(unwipedFiles(m_folder), folderTrouble(m_folder, 0)));
+    if (!wiped || m_unwiped) {
+        QString notice;
+        if (!wiped) {
+            const std::vector<std::string_view> left = unwipedFiles(m_folder);
+            std::vector<std::string_view> held;
+            for (const std::string_view name : left) {
+                if (heldByAnotherProgram(m_folder / name))
+                    held.push_back(name);
+            }
+            notice = notices::unwiped(left, held, folderTrouble(m_folder, 0));
+        }
+        emit unwiped(notice);
+    }
     m_unwiped = !wiped;
 }
 

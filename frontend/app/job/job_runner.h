@@ -86,6 +86,11 @@ public:
     // again this often, this many times, before the answer says so.
     static constexpr int kClipboardTries = 12;
     static constexpr int kClipboardRetryInterval = 250; // ms
+    // A job's wipe that fails with nothing wrong to see in the folder (a
+    // backup, indexing or scanning program reading a file for a moment) is
+    // tried again this often, this many times, before it is said.
+    static constexpr int kWipeTries = 12;
+    static constexpr int kWipeRetryInterval = 250; // ms
 
     // Jobs in `folder` with the engine at `enginePath`, text in `codec`'s
     // code page; `te` and `td` tick after `delay` ms. The platform must
@@ -116,7 +121,9 @@ public:
     // after the wipe (a dropped reader still wipes as it stops, which only
     // repeats this). True when all three hold CR LF. A wipe that fails, here
     // or after a job's result was read, is said with unwiped(), and tried
-    // again at the next start.
+    // again at the next start. The wipe after a job's result was read is
+    // first tried again for a few seconds (kWipeTries) where the folder shows
+    // no trouble of its own, and said only if it still fails.
     [[nodiscard]] bool dropThenWipe();
 
     // The hidden field whose kClipTextProperty takes each result handed on.
@@ -162,6 +169,9 @@ private:
     bool wipe();
     // Says a wipe's outcome (unwiped()), and remembers a failure for the next start.
     void sayWipe(bool wiped);
+    // Says the outcome of a job's wipe: at once, or after the retries if it
+    // failed for no cause the folder shows.
+    void sayJobWipe(bool wiped);
     void stopClipboardRetry();
     QTimer* timer(EngineMode mode) const;
     EngineJob job(EngineMode mode) const;
@@ -174,6 +184,8 @@ private:
     QTimer* m_td = nullptr;
     QTimer* m_clipboardRetry = nullptr;
     int m_clipboardTries = 0;
+    QTimer* m_wipeRetry = nullptr;
+    int m_wipeTries = 0;
     QPointer<QObject> m_clipField;
     // Reads a job's result off the window's thread; destroyed, it waits for
     // the readers still running, which stop at their next piece.
@@ -188,7 +200,8 @@ private:
     // About how many bytes the job under way writes into the folder: its
     // input, then the engine its result.
     std::uintmax_t m_needed = 0;
-    // The last wipe failed: the next start wipes first.
+    // The last wipe failed (and may not be said yet, while it is tried
+    // again): the next start wipes first.
     bool m_unwiped = false;
 };
 
