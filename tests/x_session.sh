@@ -9,6 +9,15 @@ wait_for() {
     done
     return 1
 }
+# The same for a new window to show, which a sanitizer build on a loaded
+# machine can take well over 20 s to do; gives up after about a minute.
+wait_for_start() {
+    for _ in $(seq 600); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
 title_is() { [[ "$(xdotool getwindowname "$window")" == "$1" ]]; }
 clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 window_named() { xdotool search --onlyvisible --name "^$1\$"; }

@@ -64,7 +64,7 @@ start_window() { # folder
     started=$!
     pids+=("$started")
     shown=
-    wait_for window_of "$started" || return 1
+    wait_for_start window_of "$started" || return 1
     shown=$(window_of "$started" | head -1)
     xdotool windowfocus --sync "$shown"
     sleep 0.2 # the start-up focus moves to the upper box after 10 ms

@@ -16,7 +16,7 @@ source "$(dirname "$0")/../x_session.sh"
 
 (cd "$folder" && exec ./OrvaleQuillmark) &
 pid=$!
-wait_for window_named 'Orvale Quillmark · Encode' || { echo "FAIL!  : the window never showed"; exit 1; }
+wait_for_start window_named 'Orvale Quillmark · Encode' || { echo "FAIL!  : the window never showed"; exit 1; }
 window=$(window_named 'Orvale Quillmark · Encode' | head -1)
 xdotool windowfocus --sync "$window"
 sleep 0.2 # the start-up focus moves to the upper box after 10 ms
@@ -135,7 +135,7 @@ done
 # Started again, the program finds its options where they were left.
 (cd "$folder" && exec ./OrvaleQuillmark) &
 pid=$!
-if wait_for window_named 'Orvale Quillmark · Encode'; then
+if wait_for_start window_named 'Orvale Quillmark · Encode'; then
     # Read at start-up; the second Exit must write it anew.
     rm -f "$folder/pos"
     focus_main
@@ -190,7 +190,7 @@ if command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xw
     start_window_manager
     (cd "$desktop_folder" && exec ./OrvaleQuillmark) &
     desktop_pid=$!
-    if wait_for window_named 'Orvale Quillmark · Encode'; then
+    if wait_for_start window_named 'Orvale Quillmark · Encode'; then
         desktop_window=$(window_named 'Orvale Quillmark · Encode' | head -1)
         wait_for xprop -id "$desktop_window" -notype _NET_FRAME_EXTENTS
         before=$(settled_geometry "$desktop_window")
@@ -286,7 +286,7 @@ start_window() { # folder
     started=$!
     jobs_pids+=("$started")
     shown=
-    wait_for window_of "$started" || return 1
+    wait_for_start window_of "$started" || return 1
     shown=$(window_of "$started" | head -1)
     wait_for active_is "$shown"
 }
@@ -421,7 +421,7 @@ if command -v openbox >/dev/null && command -v xprop >/dev/null; then
         sleep_until $((job_started + 750))
         engine_before=$(engine_state "$first_folder")
         key ctrl+d
-        wait_for title_is 'Orvale Quillmark · Decode'
+        window=$first_window wait_for title_is 'Orvale Quillmark · Decode'
         check "Ctrl+D during a job switches to Decode" "$(xdotool getwindowname "$first_window")" \
             'Orvale Quillmark · Decode'
         check "Ctrl+D during a job ends its engine (before, after)" \
@@ -517,7 +517,7 @@ mkdir "$odd_folder"
 cp "$frontend" "$engine" "$odd_folder/"
 (cd "$odd_folder" && exec ./OrvaleQuillmark) &
 odd_pid=$!
-if wait_for window_named 'Orvale Quillmark · Encode'; then
+if wait_for_start window_named 'Orvale Quillmark · Encode'; then
     focus_main
     sleep 0.2 # the start-up focus moves to the upper box after 10 ms
     xclip -selection clipboard </dev/null
