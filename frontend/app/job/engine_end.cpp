@@ -22,9 +22,11 @@ bool holdsResultCode(const Collected& collected, ResultCode code)
     if (collected.kind != Collected::Kind::Plain)
         return false;
     const std::string_view text = resultCodeText(code);
-    // The text as read: the code's CR LF is one line end.
-    return !text.empty()
-        && collected.text.toString() == QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())) + u'\n';
+    // The text as read: the code's CR LF is one line end. Its length is
+    // looked at first, so that a result of megabytes is not copied to say no.
+    const auto length = static_cast<qsizetype>(text.size()) + 1;
+    return !text.empty() && collected.text.size() == length
+        && collected.text.toString() == QString::fromLatin1(text.data(), length - 1) + u'\n';
 }
 
 EngineVerdict verdictOn(const EngineEnd& end, const Collected& collected)
