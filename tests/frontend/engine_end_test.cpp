@@ -73,9 +73,10 @@ void EngineEndTest::noWholeResultIsHandedOn_data()
 
     const QString stopped = QStringLiteral("The engine stopped before it finished");
     QTest::newRow("killed by SIGSEGV after a partial write") << QByteArray("partial segv") << stopped;
-    // An access violation on Windows, SIGSEGV on POSIX.
-    QTest::newRow("crashed after a partial write")
-        << QByteArray("partial fault") << stopped + QStringLiteral(" (it crashed)");
+    // An access violation on Windows, SIGSEGV on POSIX; under AddressSanitizer
+    // its report and an exit status of 1 instead, so the notice is not
+    // bound to say "crashed".
+    QTest::newRow("crashed after a partial write") << QByteArray("partial fault") << stopped;
     QTest::newRow("aborted after a partial write") << QByteArray("partial abort") << stopped;
     QTest::newRow("a result code's status, nothing written") << QByteArray("none exit:1") << stopped;
     QTest::newRow("a result code's status over a whole result") << QByteArray("whole exit:3") << stopped;
