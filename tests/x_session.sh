@@ -1,6 +1,14 @@
 # Helpers for driving a program in an X server, sourced by the session tests
 # after checks.sh. `window` is the window that the keys go to.
 
+# No session bus, unless the test is given one, as on a machine without a
+# desktop. Where dbus-x11 is installed, a program's first call on a session
+# bus that is not there would start one of its own (autolaunch), forked from
+# Qt's D-Bus thread: a window built with AddressSanitizer hangs there, its
+# allocator locked in the copy, and the others leave a bus daemon behind for
+# each start. An address that reaches nothing says "no bus" at once.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/session-bus}
+
 # Polls until the command succeeds; gives up after about 20 s.
 wait_for() {
     for _ in $(seq 200); do
