@@ -23,8 +23,9 @@ struct EngineEnd {
 
 // What the engine's end makes of the result it left.
 enum class EngineVerdict {
-    // A whole result: status 0, or a result code's status with that code as
-    // the whole of message.ect (the engine's own report, a result like any other).
+    // A whole result: status 0, or the status of #error1 to #error4 with that
+    // code as the whole of message.ect (the engine's own report, a result like
+    // any other).
     Result,
     Crashed,
     OutOfMemory, // the engine's status for a run that ran out of memory

@@ -1,7 +1,6 @@
 #include "job/engine_job.h"
 
 #include "platform/bounded_read.h"
-#include "platform/program_folder.h"
 #include "quillmark/codepage/compact_text.h"
 #include "quillmark/codepage/text_codec.h"
 #include "quillmark/engine/key_check.h"

@@ -46,7 +46,7 @@ FolderTrouble folderTrouble(const std::filesystem::path& folder, std::uintmax_t 
 std::vector<std::string_view> unwipedFiles(const std::filesystem::path& folder)
 {
     std::vector<std::string_view> left;
-    for (const std::string_view name : {kKeyFileName, kDataFileName, kMessageFileName}) {
+    for (const std::string_view name : kTransferFileNames) {
         const std::filesystem::path path = folder / name;
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);

@@ -115,14 +115,6 @@ QString noResult(EngineVerdict verdict, int status, FolderTrouble trouble)
     return {};
 }
 
-QString resultNotWritable(FolderTrouble trouble)
-{
-    if (trouble == FolderTrouble::None)
-        return {};
-    return QStringLiteral("The engine could not write its result (#error5): %1 and start the job again.")
-        .arg(becauseOf(trouble));
-}
-
 QString unwiped(
     const std::vector<std::string_view>& left, const std::vector<std::string_view>& held, FolderTrouble trouble)
 {

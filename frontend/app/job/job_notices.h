@@ -22,8 +22,6 @@ namespace quillmark::frontend::notices {
 // Result): how it ended, with its exit status, and for a result not written,
 // the folder's `trouble`.
 [[nodiscard]] QString noResult(EngineVerdict verdict, int status, FolderTrouble trouble);
-// The result is the engine's "#error5": why it could not write, where that shows.
-[[nodiscard]] QString resultNotWritable(FolderTrouble trouble);
 // A wipe failed: the transfer files `left` (kKeyFileName...) still hold the
 // key, the message or the result, because another program holds those of
 // them in `held` open or, with none held, for `trouble`.

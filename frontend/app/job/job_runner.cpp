@@ -193,8 +193,6 @@ void JobRunner::take(EngineMode mode, EngineEnd end, std::optional<Collected> co
         break;
     case Collected::Kind::Plain:
         answer.kind = JobAnswer::Kind::Plain;
-        if (holdsResultCode(*collected, ResultCode::ResultNotWritable))
-            answer.notice = notices::resultNotWritable(folderTrouble(m_folder, m_needed));
         answer.text = std::move(collected->text);
         break;
     case Collected::Kind::RichText:

@@ -70,10 +70,11 @@ struct JobAnswer {
 // Every job started gets exactly one answer(), Dropped included; a start that
 // fails answers at once (Failed). A job of one mode is dropped by the start
 // of another job, by drop() and by dropThenWipe(). Only a whole result is
-// answered as one: the engine exited with status 0, or with a result code's
-// status and that code as message.ect. A crash, another status, or a code's
-// status without the code (the result was cut short) is Failed, whatever
-// message.ect held (EngineVerdict).
+// answered as one: the engine exited with status 0, or with the status of
+// #error1 to #error4 and that code as message.ect. A crash, the out-of-memory
+// status, #error5's status (a result the engine could not write whole),
+// another status, or a code's status without the code is Failed, whatever
+// message.ect held (verdictOn()).
 class JobRunner final : public QObject {
     Q_OBJECT
 
